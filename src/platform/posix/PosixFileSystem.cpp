@@ -1,0 +1,113 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "settings/Text.h"
+
+namespace lumora {
+
+namespace {
+
+struct FdCloser {
+  void operator()(int* fd) const {
+    if (*fd >= 0) ::close(*fd);
+    delete fd;
+  }
+};
+using UniqueFd = std::unique_ptr<int, FdCloser>;
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::NativePath(const std::string& path) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+bool PosixFileSystem::FileExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::FolderExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::vector<std::string>> PosixFileSystem::ListFiles(const std::string& folder,
+                                                                   const std::string& pattern) {
+  std::string native = NativePath(folder);
+  if (native.empty()) native = ".";
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native.c_str()), ::closedir);
+  if (!dir) return std::nullopt;
+  if (native.back() != '/') native += '/';
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir.get())) {
+    std::string name = e->d_name;
+    if (name == "." || name == ".." || !MatchesWildcard(name, pattern)) continue;
+    struct stat st;
+    if (::stat((native + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<std::string> PosixFileSystem::ReadFile(const std::string& path) {
+  UniqueFd fd(new int(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC)));
+  if (*fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(*fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  std::string data;
+  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(*fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  return data;
+}
+
+bool PosixFileSystem::ReplaceFile(const std::string& path, const std::string& content) {
+  const std::string native = NativePath(path);
+  mode_t mode = 0644;
+  struct stat st;
+  if (::stat(native.c_str(), &st) == 0) {
+    // A read-only file stays as it is, as it would on Windows (even for root here).
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return false;
+    mode = st.st_mode & 07777;
+  }
+  std::string temp = native + ".lumora-XXXXXX";
+  UniqueFd fd(new int(::mkostemp(temp.data(), O_CLOEXEC)));
+  if (*fd < 0) return false;
+  bool ok = ::fchmod(*fd, mode) == 0 && WriteAll(*fd, content) && ::fsync(*fd) == 0;
+  ok = ::close(*fd) == 0 && ok;
+  *fd = -1;
+  if (ok && ::rename(temp.c_str(), native.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+}  // namespace lumora

@@ -1,0 +1,22 @@
+// Files and folders on a POSIX system. The saver's paths use backslashes; here they are
+// read as slashes, so that Windows-style data files work on Linux paths too.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+namespace lumora {
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  // Listing order is by name: the directory's own order is not stable on Linux.
+  std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
+                                                    const std::string& pattern) override;
+  std::optional<std::string> ReadFile(const std::string& path) override;
+  bool ReplaceFile(const std::string& path, const std::string& content) override;
+
+  static std::string NativePath(const std::string& path);
+};
+
+}  // namespace lumora

@@ -1,0 +1,23 @@
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/posix/PosixFileSystem.h"
+
+namespace lumora {
+
+std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+// Linux has no registry: it is empty, and tools name the builder's folder themselves.
+std::unique_ptr<Registry> MakeRegistry() { return std::make_unique<MemoryRegistry>(); }
+
+std::string FullPath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::vector<char> buffer(4096);
+  if (!::getcwd(buffer.data(), buffer.size())) return path;
+  std::string cwd = buffer.data();
+  return cwd + (cwd.back() == '/' ? "" : "/") + path;
+}
+
+}  // namespace lumora

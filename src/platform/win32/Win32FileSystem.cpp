@@ -1,0 +1,98 @@
+#include "platform/win32/Win32FileSystem.h"
+
+#include "platform/win32/Win32Handle.h"
+#include "settings/SaverLocation.h"
+#include "settings/Text.h"
+
+namespace lumora {
+
+namespace {
+
+DWORD Attributes(const std::string& path) {
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+}
+
+}  // namespace
+
+bool Win32FileSystem::FileExists(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::FolderExists(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::vector<std::string>> Win32FileSystem::ListFiles(const std::string& folder,
+                                                                   const std::string& pattern) {
+  std::string query = folder;
+  if (!query.empty() && !EndsWithFolderSeparator(query) && query.back() != ':') query += '\\';
+  query += '*';
+  WIN32_FIND_DATAA found;
+  UniqueFind find(FindFirstFileA(query.c_str(), &found));
+  if (find.Get() == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (MatchesWildcard(found.cFileName, pattern)) names.emplace_back(found.cFileName);
+  } while (FindNextFileA(find.Get(), &found));
+  return names;
+}
+
+std::optional<std::string> Win32FileSystem::ReadFile(const std::string& path) {
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return std::nullopt;
+  std::string data;
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD n = 0;
+    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
+    if (n == 0) break;
+    data.append(buffer, n);
+  }
+  return data;
+}
+
+bool Win32FileSystem::ReplaceFile(const std::string& path, const std::string& content) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return false;
+  // The new content goes into a fresh file beside the old one, then moves over it.
+  std::string folder(FolderPart(path));
+  if (folder.empty()) folder = ".";
+  char tempName[MAX_PATH];
+  if (!GetTempFileNameA(folder.c_str(), "lum", 0, tempName)) return false;
+  const std::string temp = tempName;
+  {
+    UniqueHandle file(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+      DeleteFileA(temp.c_str());
+      return false;
+    }
+    DWORD written = 0;
+    bool ok = content.empty() ||
+              (::WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()),
+                           &written, nullptr) &&
+               written == content.size());
+    ok = ok && FlushFileBuffers(file.Get());
+    if (!ok) {
+      file.Reset();
+      DeleteFileA(temp.c_str());
+      return false;
+    }
+  }
+  if (MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DeleteFileA(temp.c_str());
+  return false;
+}
+
+}  // namespace lumora

@@ -1,0 +1,20 @@
+// Files and folders through the ANSI Win32 calls, in the system's 8-bit code page.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+namespace lumora {
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  // Lists every entry and matches names here: FindFirstFile would also match 8.3 short
+  // names, so that "*.jpg" took some ".jpeg" files.
+  std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
+                                                    const std::string& pattern) override;
+  std::optional<std::string> ReadFile(const std::string& path) override;
+  bool ReplaceFile(const std::string& path, const std::string& content) override;
+};
+
+}  // namespace lumora

@@ -1,0 +1,106 @@
+#include "settings/MediaLists.h"
+
+#include "settings/Text.h"
+
+namespace lumora {
+
+namespace {
+
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+}  // namespace
+
+const char* SectionName(MediaKind kind) {
+  switch (kind) {
+    case MediaKind::Pictures: return "Pictures";
+    case MediaKind::Music: return "Music";
+    case MediaKind::Flash: return "Flash";
+    case MediaKind::Video: return "Video";
+    case MediaKind::Web: return "Web";
+  }
+  return "";
+}
+
+void MediaLoader::Drop(const char* section, const std::string& key, std::string reason) {
+  if (dropped_) dropped_->push_back({section, key, std::move(reason)});
+}
+
+void MediaLoader::LoadMediaList(const IniFile& data, MediaKind kind, MediaList& list) {
+  const char* section = SectionName(kind);
+  section_ = section;
+  for (const std::string& key : data.ReadSection(section)) {
+    key_ = key;
+    // A key cannot hold '=': the builder writes "**" in its place.
+    std::string path = ReplaceAll(key, "**", "=");
+    if (!ResolveMediaPath(path)) {
+      Drop(section, key,
+           files_.FolderExists(path)
+               ? "a folder without its trailing separator"
+               : "not found at the path, in the saver's folder or in the builder's sample folder");
+      continue;
+    }
+    if (!data.ReadBool(section, key, true)) {
+      Drop(section, key, "switched off");
+      continue;
+    }
+    if (kind == MediaKind::Pictures && files_.FolderExists(path)) {
+      AddPictureFolder(path, list);
+    } else if (kind == MediaKind::Web && files_.FolderExists(path)) {
+      AddShortcutFolder(path, list);
+    } else {
+      list.Add(std::move(path));
+    }
+  }
+}
+
+bool MediaLoader::ResolveMediaPath(std::string& path) {
+  if (path.empty()) return false;
+  if (path.find("://") != std::string::npos) return true;
+  if (EndsWithFolderSeparator(path)) return true;
+  if (files_.FileExists(path)) return true;
+  const std::string name(FileNamePart(path));
+  for (const std::string& place : {location_.ExeFolder, location_.BuilderFolder + "sample\\"}) {
+    if (files_.FileExists(place + name)) {
+      path = place + name;
+      return true;
+    }
+  }
+  return false;
+}
+
+void MediaLoader::AddPictureFolder(const std::string& folder, MediaList& list) {
+  if (!files_.FolderExists(folder)) return;
+  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
+    auto names = files_.ListFiles(folder, pattern);
+    if (!names) {
+      Drop(section_, key_, "the folder cannot be listed");
+      return;
+    }
+    for (const std::string& name : *names) {
+      std::string full = folder + name;
+      if (!list.ContainsText(full)) list.Add(std::move(full));
+    }
+  }
+}
+
+void MediaLoader::AddShortcutFolder(const std::string& folder, MediaList& list) {
+  if (!files_.FolderExists(folder)) return;
+  auto names = files_.ListFiles(folder, "*.url");
+  if (!names) {
+    Drop(section_, key_, "the folder cannot be listed");
+    return;
+  }
+  for (const std::string& name : *names) {
+    IniFile shortcut(files_, folder + name);
+    std::string url = shortcut.ReadString("InternetShortcut", "URL", "");
+    if (!url.empty()) list.Add(std::move(url));
+    else if (!shortcut.WasRead()) Drop(section_, key_, "the shortcut file " + name + " cannot be read");
+    else Drop(section_, key_, "the shortcut file " + name + " holds no URL");
+  }
+}
+
+}  // namespace lumora

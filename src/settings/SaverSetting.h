@@ -1,0 +1,101 @@
+// The saver's settings record, named after the keys of its data file, and the load and save
+// of those keys.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "settings/IniFile.h"
+#include "settings/MediaList.h"
+
+namespace lumora {
+
+using TColor = int32_t;  // 0x00BBGGRR; negative values name system colours
+using TShowStyle = int;  // a transition style, 0 to 127
+using TransitionSet = std::bitset<128>;
+
+struct TSaverSetting {
+  MediaList Pictures;
+  bool StetchImage = false, RandomImage = false, AllowReverseTransition = false, ClearOldImage = false;
+  int32_t ImageInterval = 0;
+  TColor BackgroundColor = 0;
+  std::string PicturePath;
+  MediaList Music;
+  bool PlayMusic = false, RandomMusic = false, LoopMusic = false;
+  std::string MusicPath;
+  int32_t EffectSpeed2 = 0;
+  TransitionSet Transitions;
+  bool ForceHide = false;
+  uint8_t Position = 0;  // 0 none, 1 below, 2 above, 3 bottom, 4 top, 5 at (X, Y)
+  int32_t X = 0, Y = 0;
+  std::string FontName;
+  int32_t FontSize = 0;
+  TColor FontColor = 0;
+  bool FontBold = false, FontItalic = false, FontUnderline = false, FontStrikeout = false,
+       MouseMove = false, MousePress = false, KeyboardPress = false, ShowCursor = false,
+       OnlyEscKeyExit = false;
+  MediaList Flash;
+  bool FlashRandom = false;
+  int32_t FlashSize = 0, FlashQuality = 0, FlashColor = 0;
+  bool FlashMute = false;
+  int32_t FlashStopTime = 0, FlashDownloadTime = 0;
+  bool FlashPreview = false;
+  MediaList Video;
+  bool VideoRandom = false;
+  int32_t VideoSize = 0;
+  bool VideoMute = false;
+  int32_t VideoDownloadTime = 0;
+  bool VideoShowStatus = false, VideoPreview = false;
+  MediaList Web;
+  bool WebRandom = false, WebImage = false, WebSound = false, WebVideo = false, WebScript = false,
+       WebActiveX = false, WebOffline = false, WebHideScrollBar = false, WebFlatBorder = false,
+       WebStopPopup = false;
+  int32_t WebInterval = 0, WebMaxInterval = 0;
+  bool WebShowStatus = false;
+  std::string ScrName;
+  bool RandomPosition = false;
+  std::string BuildName, BuildAuthor, BuildWebsite, BuildEmail, nagText, IconFile;
+  bool ImageEncrypt = false, HideLumoraText = false, Build_NotCreateIcons = false,
+       Build_DisableSetupPrompt = false, Build_AddPassword = false, Build_AddNagWindow = false,
+       NoUserSetting = false;
+  std::string TempImagePath;
+  bool Back_Mode_UseColor = false, Back_Image_UseTiled = false;
+  std::string Back_Image_Filename, Back_Image_Path, Author, Website, ScrEmail;
+  bool MediaPlayerMp3 = false, TransparentMode = false;
+  TColor TransparentModeColor = 0;
+};
+
+enum class KeyKind { Boolean, Integer, Colour, Text, Position };
+
+// One key of sections Set and Caption, bound to its field.
+struct SettingKey {
+  const char* Section;
+  const char* Name;
+  KeyKind Kind;
+  int32_t IntDefault;
+  const char* TextDefault;
+  std::variant<bool TSaverSetting::*, int32_t TSaverSetting::*, std::string TSaverSetting::*,
+               uint8_t TSaverSetting::*>
+      Field;
+  bool Saved;
+};
+
+// In the order the load reads them.
+const std::vector<SettingKey>& SettingKeys();
+// In the order the save writes them.
+const std::vector<const SettingKey*>& SaveOrder();
+
+// The styles on before the data file is read: 1 to 118 and 123 to 127.
+TransitionSet DefaultTransitions();
+
+// Fills every field but the media lists and TempImagePath.
+void LoadSettings(TSaverSetting& s, const IniFile& data, const std::string& builderFolder);
+
+// Writes the saved keys in one replacement of the file; false when the file could not be
+// written, which then stays as it was.
+bool SaveSettings(const TSaverSetting& s, IniFile& data);
+
+}  // namespace lumora

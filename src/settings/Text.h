@@ -1,0 +1,33 @@
+// Text rules of the data layer: case folding of the 8-bit code page, wildcard matching as
+// directory listings use it, and integers read the way the settings file expects.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumora {
+
+// Lower-case of one byte in the Western 8-bit code page (ASCII and the accented letters).
+unsigned char FoldCase(unsigned char c);
+std::string FoldedText(std::string_view s);
+bool SameText(std::string_view a, std::string_view b);
+
+// '*' matches any run of characters, '?' exactly one; letters match without regard to case.
+bool MatchesWildcard(std::string_view name, std::string_view pattern);
+
+// Decimal, or hexadecimal after "$" or "0x"; optional sign, leading blanks allowed.
+// Hexadecimal may use all 32 bits ("$FFFFFFFF" is -1). Anything else has no value.
+std::optional<int32_t> ParseInteger(std::string_view text);
+
+// A signed 32-bit decimal number and nothing else.
+std::optional<int32_t> ParseDecimal(std::string_view text);
+
+// White space as the profile functions trim it around names and values.
+bool IsProfileSpace(unsigned char c);
+
+bool IsPathSeparator(char c);  // backslash, colon or slash
+bool EndsWithFolderSeparator(std::string_view path);
+
+}  // namespace lumora

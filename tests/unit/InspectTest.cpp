@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tools/Inspect.h"
+#include "tools/Json.h"
+
+using namespace std::string_literals;
+
+namespace lumora {
+namespace {
+
+struct InspectFixture : ::testing::Test {
+  test::TempFolder dir;
+  PosixFileSystem files;
+  MemoryRegistry registry;
+  std::string Inspect(const std::vector<std::string>& args = {}) {
+    return InspectSaver(dir.Path() + "saver/Sunset Beach.scr", args, files, registry,
+                        dir.Path() + "builder");
+  }
+};
+
+TEST_F(InspectFixture, ReportsPathsSettingsListsAndDroppedEntries) {
+  dir.Write("saver/Sunset Beach.002",
+            "[Set]\r\nStetchImage=1\r\nImageInterval=$10\r\nnagText=Caf\xE9 \"bye\"\r\n"
+            "[Caption]\r\nPosition=9\r\n"
+            "[Transitions]\r\n3=0\r\n"
+            "[Pictures]\r\n/elsewhere/sea.jpg=1\r\nmissing.jpg=1\r\n" +
+                dir.Path() + "pics/=1\r\n"
+                             "[Music]\r\nsong.mp3=0\r\n");
+  dir.Write("saver/sea.jpg", "");
+  dir.Write("pics/b.gif", "");
+  dir.Write("pics/a.JPG", "");
+  dir.Write("builder/sample/song.mp3", "");
+  const std::string json = Inspect({"/p", "1234"});
+  const std::string saver = dir.Path() + "saver/";
+  for (const std::string& expected : {
+           "\"RunMode\": \"rmPreview\""s,
+           "\"ParentWindow\": 1234"s,
+           "\"ExeFolder\": \"" + saver + "\"",
+           "\"DataFileBaseName\": \"Sunset Beach\""s,
+           "\"DataFilePath\": \"" + saver + "Sunset Beach.002\"",
+           "\"BuilderFolder\": \"" + dir.Path() + "builder/\"",
+           "\"TempImagePath\": \"" + saver + "tempimagefile\"",
+           "\"StetchImage\": true"s,
+           "\"ImageInterval\": 16"s,
+           "\"Position\": 0"s,
+           "\"nagText\": \"Caf\xC3\xA9 \\\"bye\\\"\""s,
+           "\"FontName\": \"MS Sans Serif\""s,
+           "\"Transitions\": [\n    2,\n    3,"s,
+           "\"Pictures\": [\n    \"" + saver + "sea.jpg\",\n    \"" + dir.Path() + "pics/a.JPG\",\n    \"" +
+               dir.Path() + "pics/b.gif\"\n  ]",
+           "\"Key\": \"missing.jpg\""s,
+           "\"Key\": \"song.mp3\",\n      \"Reason\": \"switched off\""s,
+       })
+    EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n--- in ---\n" << json;
+}
+
+TEST_F(InspectFixture, BadDataFilesGiveDefaults) {
+  std::string binary;
+  for (int i = 0; i < 70000; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+  const std::string cases[] = {
+      "",
+      binary,
+      "[Set]\0ImageInterval=7\n\0\0[Caption\n"s,
+      "[Set]\nnagText=" + std::string(1 << 20, 'x'),  // a megabyte on one line, no ending
+      std::string(1 << 20, '['),
+      std::string(1 << 20, '\n'),
+      std::string(1 << 20, '='),
+  };
+  for (const std::string& text : cases) {
+    dir.Write("saver/Sunset Beach.002", text);
+    const std::string json = Inspect();
+    EXPECT_NE(json.find("\"RunMode\": \"rmConfig\""), std::string::npos);
+    EXPECT_NE(json.find("\"ImageInterval\": 3"), std::string::npos) << text.substr(0, 40);
+  }
+}
+
+TEST_F(InspectFixture, HundredMegabyteDataFileIsReadToTheEnd) {
+  std::string big = "[Set]\n";
+  const std::string line = "; " + std::string(1000, 'c') + "\n";
+  while (big.size() < 100u << 20) big += line;
+  big += "ImageInterval=42\n";
+  dir.Write("saver/Sunset Beach.002", big);
+  EXPECT_NE(Inspect().find("\"ImageInterval\": 42"), std::string::npos);
+}
+
+TEST(JsonString, EscapesAndWidensEightBitText) {
+  EXPECT_EQ(JsonString("a\"b\\c\n\x01\x7F"), "\"a\\\"b\\\\c\\n\\u0001\\u007f\"");
+  EXPECT_EQ(JsonString("\x80\xFF"), "\"\xC2\x80\xC3\xBF\"");
+}
+
+}  // namespace
+}  // namespace lumora
