@@ -27,7 +27,7 @@ class FileSystem {
 
   // Replaces the file's content in one step: readers see the old file or the new one,
   // never a part. False, with the file unchanged, when it cannot be written.
-  virtual bool ReplaceFile(const std::string& path, const std::string& content) = 0;
+  virtual bool ReplaceFileContent(const std::string& path, const std::string& content) = 0;
 };
 
 }  // namespace lumora

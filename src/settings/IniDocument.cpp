@@ -15,6 +15,13 @@ std::string_view TrimName(std::string_view s) {
   return s;
 }
 
+// CR and LF both end a line, as the profile functions read files written on any system.
+size_t NextLineBreak(const char* p, size_t from, size_t size) {
+  for (size_t i = from; i < size; ++i)
+    if (p[i] == '\n' || p[i] == '\r') return i;
+  return size;
+}
+
 // Names and values end at a NUL byte, as the C strings of the profile functions do.
 size_t UpToNul(const char* p, size_t n) {
   const void* nul = std::memchr(p, '\0', n);
@@ -28,17 +35,17 @@ IniDocument::IniDocument(std::string text) : text_(std::move(text)) { Parse(); }
 void IniDocument::Parse() {
   const char* base = text_.data();
   const size_t size = text_.size();
-  if (const void* nl = std::memchr(base, '\n', size)) {
-    size_t at = static_cast<size_t>(static_cast<const char*>(nl) - base);
-    eol_ = (at > 0 && base[at - 1] == '\r') ? "\r\n" : "\n";
-  }
+  if (size_t at = NextLineBreak(base, 0, size); at < size)
+    eol_ = base[at] == '\n' ? "\n" : (at + 1 < size && base[at + 1] == '\n' ? "\r\n" : "\r");
   sections_.clear();
   sections_.emplace_back();
-  size_t pos = 0;
+  // A UTF-8 signature is not part of the first line; the bytes after it are kept as they are.
+  size_t pos = (size >= 3 && std::memcmp(base, "\xEF\xBB\xBF", 3) == 0) ? 3 : 0;
   while (pos < size) {
-    const char* nl = static_cast<const char*>(std::memchr(base + pos, '\n', size - pos));
-    const size_t lineEnd = nl ? static_cast<size_t>(nl - base) : size;
-    const size_t next = nl ? lineEnd + 1 : size;
+    const size_t lineEnd = NextLineBreak(base, pos, size);
+    const bool hasEnding = lineEnd < size;
+    size_t next = hasEnding ? lineEnd + 1 : size;
+    if (hasEnding && base[lineEnd] == '\r' && next < size && base[next] == '\n') ++next;
     size_t a = pos, b = lineEnd;
     while (a < b && IsProfileSpace(static_cast<unsigned char>(base[a]))) ++a;
     while (b > a && IsProfileSpace(static_cast<unsigned char>(base[b - 1]))) --b;
@@ -53,10 +60,13 @@ void IniDocument::Parse() {
           break;
         }
       if (close) {
+        size_t nameStart = a + 1, nameEnd = static_cast<size_t>(close - base);
+        while (nameStart < nameEnd && IsProfileSpace(static_cast<unsigned char>(base[nameStart]))) ++nameStart;
+        while (nameEnd > nameStart && IsProfileSpace(static_cast<unsigned char>(base[nameEnd - 1]))) --nameEnd;
         Section s;
-        s.name = {a + 1, UpToNul(base + a + 1, static_cast<size_t>(close - base) - a - 1)};
+        s.name = {nameStart, UpToNul(base + nameStart, nameEnd - nameStart)};
         s.insertAt = next;
-        s.lastLineHasEnding = nl != nullptr;
+        s.lastLineHasEnding = hasEnding;
         sections_.push_back(std::move(s));
         continue;
       }
@@ -77,7 +87,7 @@ void IniDocument::Parse() {
     k.lineContentEnd = b;
     Section& s = sections_.back();
     s.insertAt = next;
-    s.lastLineHasEnding = nl != nullptr;
+    s.lastLineHasEnding = hasEnding;
     s.keys.push_back(k);
   }
   sectionIndex_.clear();
@@ -87,8 +97,8 @@ void IniDocument::Parse() {
   }
 }
 
-const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
-  name = TrimName(name);
+const IniDocument::Section* IniDocument::FindSection(std::string_view name, bool trim) const {
+  if (trim) name = TrimName(name);
   if (name.empty()) return nullptr;
   auto it = sectionIndex_.find(FoldedText(name));
   return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
@@ -104,7 +114,6 @@ const IniDocument::Key* IniDocument::FindKey(const Section& s, std::string_view 
 }
 
 const IniDocument::Key* IniDocument::FindKey(std::string_view section, std::string_view key) const {
-  if (TrimName(key).empty()) return nullptr;
   const Section* s = FindSection(section);
   return s ? FindKey(*s, key) : nullptr;
 }
@@ -129,7 +138,8 @@ std::string IniDocument::ReadString(std::string_view section, std::string_view k
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
   std::vector<std::string> names;
-  const Section* s = FindSection(section);
+  // Listing, unlike lookup, takes the section name exactly as given.
+  const Section* s = FindSection(section, false);
   if (!s) return names;
   names.reserve(s->keys.size());
   for (const Key& k : s->keys) {

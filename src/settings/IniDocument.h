@@ -26,7 +26,8 @@ class IniDocument {
                          std::string_view defaultValue) const;
 
   // Key names of the first section of that name, in file order; lines without '=',
-  // comments (';') and empty names are not keys here. Every key is returned.
+  // comments (';') and empty names are not keys here. Every key is returned, also those
+  // after an empty name, where a list read through a zero-separated buffer would stop.
   std::vector<std::string> KeyNames(std::string_view section) const;
 
   bool HasSection(std::string_view section) const;
@@ -68,7 +69,7 @@ class IniDocument {
 
   void Parse();
   std::string_view View(Span s) const { return std::string_view(text_).substr(s.offset, s.length); }
-  const Section* FindSection(std::string_view name) const;
+  const Section* FindSection(std::string_view name, bool trim = true) const;
   const Key* FindKey(const Section& s, std::string_view name) const;
   const Key* FindKey(std::string_view section, std::string_view key) const;
 

@@ -42,7 +42,7 @@ bool IniFile::Write(const std::vector<IniDocument::Write>& writes) {
   if (!current && files_->FileExists(path_)) return false;
   IniDocument now(current ? std::move(*current) : std::string());
   std::string updated = now.WithWrites(writes);
-  if (!files_->ReplaceFile(path_, updated)) return false;
+  if (!files_->ReplaceFileContent(path_, updated)) return false;
   document_.emplace(std::move(updated));
   wasRead_ = true;
   return true;

@@ -6,10 +6,14 @@ namespace lumora {
 
 namespace {
 
-std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
+  std::string out;
+  size_t pos = 0;
+  for (size_t at = s.find(from); at != std::string_view::npos; at = s.find(from, pos)) {
+    out.append(s, pos, at - pos).append(to);
+    pos = at + from.size();
+  }
+  return out.append(s, pos);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST(IniDocument, ReadsLikeTheProfileFunctions) {
       "; comment=1\r\n"
       "high=\xE9t\xE9\r\n"
       "cr=a\rb=c\r\n"
+      "lf=d\n"
       "nul=ab\0cd\r\n"
       "[ Spaced ]\r\n"
       "k=1\r\n"
@@ -56,13 +57,15 @@ TEST(IniDocument, ReadsLikeTheProfileFunctions) {
       {"Set", "dup", "first"},
       {"Set", "; comment", "1"},
       {"Set", "high", "\xE9t\xE9"},
-      {"Set", "cr", "a\rb=c"},              // only LF ends a line
+      {"Set", "cr", "a"},                   // CR and LF each end a line
+      {"Set", "b", "c"},
+      {"Set", "lf", "d"},
       {"Set", "nul", "ab"},                 // text ends at a NUL byte
       {"Set", "later", kMissing},           // only the first section of a name counts
-      {"Spaced", "k", kMissing},            // the name between brackets is not trimmed
+      {"Spaced", "k", "1"},                 // the name between brackets is trimmed
       {"Tail", "last", "no line ending"},
       {"", "top", kMissing},                // keys before any section belong to none
-      {"Set", "", kMissing},
+      {"Set", "x", kMissing},
       {"Nowhere", "x", kMissing},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(d, c.section, c.key), c.value) << c.section << "/" << c.key;

@@ -50,7 +50,7 @@ class MemoryFileSystem final : public FileSystem {
     if (it == files_.end() || unreadable_.count(Key(path))) return std::nullopt;
     return it->second;
   }
-  bool ReplaceFile(const std::string& path, const std::string& content) override {
+  bool ReplaceFileContent(const std::string& path, const std::string& content) override {
     ++replaceCalls;
     if (readOnly_.count(Key(path))) return false;
     AddFile(path, content);

@@ -21,17 +21,17 @@ TEST(PosixFileSystem, ListsFilesByPatternWithoutRegardToCase) {
   EXPECT_FALSE(fs.FileExists(dir.Path() + "folder.jpg"));
 }
 
-TEST(PosixFileSystem, ReplaceFileSwapsContentAndKeepsTheMode) {
+TEST(PosixFileSystem, ReplaceFileContentSwapsContentAndKeepsTheMode) {
   test::TempFolder dir;
   const std::string path = dir.Write("data.002", "old");
   ::chmod(path.c_str(), 0640);
   PosixFileSystem fs;
-  ASSERT_TRUE(fs.ReplaceFile(path, "new"));
+  ASSERT_TRUE(fs.ReplaceFileContent(path, "new"));
   EXPECT_EQ(dir.Read("data.002"), "new");
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  ASSERT_TRUE(fs.ReplaceFile(dir.Path() + "created.002", "fresh"));
+  ASSERT_TRUE(fs.ReplaceFileContent(dir.Path() + "created.002", "fresh"));
   EXPECT_EQ(dir.Read("created.002"), "fresh");
 }
 
@@ -40,9 +40,9 @@ TEST(PosixFileSystem, ReadOnlyFileIsNotReplaced) {
   const std::string path = dir.Write("data.002", "old");
   ::chmod(path.c_str(), 0444);
   PosixFileSystem fs;
-  EXPECT_FALSE(fs.ReplaceFile(path, "new"));
+  EXPECT_FALSE(fs.ReplaceFileContent(path, "new"));
   EXPECT_EQ(dir.Read("data.002"), "old");
-  EXPECT_FALSE(fs.ReplaceFile(dir.Path() + "no/such/folder/x.002", "new"));
+  EXPECT_FALSE(fs.ReplaceFileContent(dir.Path() + "no/such/folder/x.002", "new"));
 }
 
 }  // namespace

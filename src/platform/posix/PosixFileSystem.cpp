@@ -90,7 +90,7 @@ std::optional<std::string> PosixFileSystem::ReadFile(const std::string& path) {
   return data;
 }
 
-bool PosixFileSystem::ReplaceFile(const std::string& path, const std::string& content) {
+bool PosixFileSystem::ReplaceFileContent(const std::string& path, const std::string& content) {
   const std::string native = NativePath(path);
   mode_t mode = 0644;
   struct stat st;

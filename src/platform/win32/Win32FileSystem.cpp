@@ -59,7 +59,7 @@ std::optional<std::string> Win32FileSystem::ReadFile(const std::string& path) {
   return data;
 }
 
-bool Win32FileSystem::ReplaceFile(const std::string& path, const std::string& content) {
+bool Win32FileSystem::ReplaceFileContent(const std::string& path, const std::string& content) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))

@@ -14,7 +14,7 @@ class Win32FileSystem final : public FileSystem {
   std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
                                                     const std::string& pattern) override;
   std::optional<std::string> ReadFile(const std::string& path) override;
-  bool ReplaceFile(const std::string& path, const std::string& content) override;
+  bool ReplaceFileContent(const std::string& path, const std::string& content) override;
 };
 
 }  // namespace lumora

@@ -1,0 +1,43 @@
+# Sourced by the Wine tests: a private Wine prefix inside the build tree and a private Xvfb
+# display, both ended when the sourcing script exits. Only processes started here are ended.
+#   LUMORA_WINE_STATE  folder for the prefix, HOME and runtime folder (required)
+set -euo pipefail
+
+: "${LUMORA_WINE_STATE:?set LUMORA_WINE_STATE to a folder in the build tree}"
+mkdir -p "$LUMORA_WINE_STATE/home" "$LUMORA_WINE_STATE/runtime"
+chmod 700 "$LUMORA_WINE_STATE/runtime"
+export HOME="$LUMORA_WINE_STATE/home"
+export XDG_RUNTIME_DIR="$LUMORA_WINE_STATE/runtime"
+export WINEPREFIX="$LUMORA_WINE_STATE/prefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export LANG=C.UTF-8
+
+wine_env_xvfb_pid=""
+wine_env_cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$wine_env_xvfb_pid" ]; then kill "$wine_env_xvfb_pid" 2>/dev/null || true; fi
+}
+trap wine_env_cleanup EXIT
+
+# A display of our own; Xvfb picks a free number and reports it.
+wine_env_display_file=$(mktemp "$LUMORA_WINE_STATE/display.XXXXXX")
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$wine_env_display_file" >/dev/null 2>&1 &
+wine_env_xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$wine_env_display_file" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$wine_env_display_file")"
+rm -f "$wine_env_display_file"
+
+# One prefix for all tests; the first to need it creates it.
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+  fi
+) 9>"$LUMORA_WINE_STATE/prefix.lock"
+wineserver -p >/dev/null 2>&1 || true
+
+# The Windows path of a Unix path in the prefix's Z: drive.
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
