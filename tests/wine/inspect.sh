@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# lumora.exe under Wine finds the builder folder in the registry, recovers the data file's
+# long name from a short one and resolves media entries as a saver started there would.
+set -euo pipefail
+lumora=$1 here=$2
+source "$here/wine-env.sh"
+work=$(mktemp -d "$LUMORA_WINE_STATE/inspect.XXXXXX")
+trap 'rm -rf "$work"; wine reg delete "HKCU\\Software\\Corvantis" /f >/dev/null 2>&1 || true; wine_env_cleanup' EXIT
+
+saver="$work/savers" builder="$work/Builder Home" pics="$work/pics"
+mkdir -p "$saver" "$builder/sample" "$pics/sub"
+: > "$saver/moved.jpg"; : > "$builder/sample/sample.jpg"; : > "$builder/sample/song.mp3"
+: > "$pics/b.JPG"; : > "$pics/a.gif"; : > "$pics/c.bmp"; : > "$pics/d.png"; : > "$pics/sub/e.jpg"
+: > "$saver/Other.002"
+W() { winpath "$1"; }
+printf '%s\r\n' "[Set]" "ImageInterval=0x0A" "Back_Image_Filename=sky.jpg" \
+  "[Pictures]" "D:\\old\\moved.jpg=1" "C:\\gone\\sample.jpg=1" "$(W "$pics")\\=1" "$(W "$pics")=1" \
+  "$(W "$pics")\\a.gif=0" "[Music]" "song.mp3=1" > "$saver/Sunset Beach.002"
+
+wine reg add "HKCU\\Software\\Corvantis\\Sunset Beach" /ve /d "$(W "$builder")" /f >/dev/null
+wine "$lumora" inspect "$(W "$saver")\\SUNSET~1.SCR" -- /p 1234 | tr -d '\r' > "$work/report.json"
+
+python3 - "$work/report.json" "$(W "$saver")" "$(W "$builder")" "$(W "$pics")" <<'PY'
+import json, sys
+report, saver, builder, pics = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+r = json.load(open(report, encoding="utf-8"))
+def same(name, got, want):
+    if got != want:
+        sys.exit(f"{name}: got {got!r}, want {want!r}")
+same("RunMode", r["RunMode"], "rmPreview")
+same("ParentWindow", r["ParentWindow"], 1234)
+same("DataFileBaseName", r["DataFileBaseName"], "Sunset Beach")
+same("DataFilePath", r["DataFilePath"], saver + "\\Sunset Beach.002")
+same("BuilderFolder", r["BuilderFolder"], builder + "\\")
+same("ImageInterval", r["Settings"]["ImageInterval"], 10)
+same("Back_Image_Filename", r["Settings"]["Back_Image_Filename"], builder + "\\sky.jpg")
+same("Pictures", r["Pictures"], [saver + "\\moved.jpg", builder + "\\sample\\sample.jpg",
+                                 pics + "\\b.JPG", pics + "\\a.gif", pics + "\\c.bmp"])
+same("Music", r["Music"], [builder + "\\sample\\song.mp3"])
+same("Dropped", [(d["Key"], d["Reason"]) for d in r["Dropped"]],
+     [(pics, "a folder without its trailing separator"), (pics + "\\a.gif", "switched off")])
+print("inspect under Wine: as expected")
+PY
