@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Everything from a fresh Debian 12 machine: installs what is missing, builds both trees,
+# runs the unit tests (native, sanitized) and the Windows tests under Wine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" all
+echo "== unit tests (native, AddressSanitizer + UBSan)"
+ctest --test-dir "$root/build/native" -L unit --output-on-failure -j "$(nproc)"
+echo "== Windows tests under Wine"
+ctest --test-dir "$root/build/win32" -L wine --output-on-failure
