@@ -11,22 +11,29 @@ constexpr const char* kBuilder = "D:\\Builder\\";
 
 struct SettingsFixture : ::testing::Test {
   test::MemoryFileSystem files;
+  IniFile data{files, kData};
+  TSaverSetting s;
+
+  // Loads the record from the data file holding text, as a saver starting up would.
+  void Start(const std::string& text) {
+    files.AddFile(kData, text);
+    LoadSettings(s, data, kBuilder);
+  }
   TSaverSetting Load(const std::string& text) {
     files.AddFile(kData, text);
     return LoadFrom();
   }
   TSaverSetting LoadFrom() {
-    IniFile data(files, kData);
-    TSaverSetting s;
-    LoadSettings(s, data, kBuilder);
-    return s;
+    IniFile fresh(files, kData);
+    TSaverSetting loaded;
+    LoadSettings(loaded, fresh, kBuilder);
+    return loaded;
   }
 };
 
 TEST_F(SettingsFixture, MissingFileGivesEveryDefault) {
-  IniFile data(files, "C:\\nowhere\\x.002");
-  TSaverSetting s;
-  LoadSettings(s, data, kBuilder);
+  IniFile missing(files, "C:\\nowhere\\x.002");
+  LoadSettings(s, missing, kBuilder);
   EXPECT_FALSE(s.StetchImage);
   EXPECT_TRUE(s.RandomImage);
   EXPECT_TRUE(s.PlayMusic);
@@ -112,10 +119,7 @@ TEST_F(SettingsFixture, BackgroundFileWithoutADriveLivesInTheBuilderFolder) {
 }
 
 TEST_F(SettingsFixture, SaveIntoAFileWithOnlyPicturesAddsSetAndCaption) {
-  files.AddFile(kData, "[Pictures]\r\nC:\\a.jpg=1\r\n");
-  IniFile data(files, kData);
-  TSaverSetting s;
-  LoadSettings(s, data, kBuilder);
+  Start("[Pictures]\r\nC:\\a.jpg=1\r\n");
   ASSERT_TRUE(SaveSettings(s, data));
   const std::string& text = files.Content(kData);
   EXPECT_EQ(text.rfind("[Pictures]\r\nC:\\a.jpg=1\r\n\r\n[Set]\r\nStetchImage=0\r\n", 0), 0u) << text;
@@ -141,10 +145,7 @@ TEST_F(SettingsFixture, SaveChangesOnlyTheSavedKeys) {
       "a.jpg=A caption\r\n"
       "[Transitions]\r\n"
       "30=0\r\n";
-  files.AddFile(kData, before);
-  IniFile data(files, kData);
-  TSaverSetting s;
-  LoadSettings(s, data, kBuilder);
+  Start(before);
   s.StetchImage = true;
   s.Position = 3;
   ASSERT_TRUE(SaveSettings(s, data));
@@ -159,10 +160,7 @@ TEST_F(SettingsFixture, SaveChangesOnlyTheSavedKeys) {
 }
 
 TEST_F(SettingsFixture, SaveWritesInItsOwnOrder) {
-  files.AddFile(kData, "");
-  IniFile data(files, kData);
-  TSaverSetting s;
-  LoadSettings(s, data, kBuilder);
+  Start("");
   ASSERT_TRUE(SaveSettings(s, data));
   const std::string& text = files.Content(kData);
   EXPECT_LT(text.find("ForceHide="), text.find("\nPosition="));
@@ -172,22 +170,16 @@ TEST_F(SettingsFixture, SaveWritesInItsOwnOrder) {
 }
 
 TEST_F(SettingsFixture, FailedSaveLeavesTheFileAsItWas) {
-  files.AddFile(kData, "[Set]\nStetchImage=0\n");
+  Start("[Set]\nStetchImage=0\n");
   files.MakeReadOnly(kData);
-  IniFile data(files, kData);
-  TSaverSetting s;
-  LoadSettings(s, data, kBuilder);
   s.StetchImage = true;
   EXPECT_FALSE(SaveSettings(s, data));
   EXPECT_EQ(files.Content(kData), "[Set]\nStetchImage=0\n");
 }
 
 TEST_F(SettingsFixture, SaveOfAnUnreadableFileWritesNothing) {
-  files.AddFile(kData, "[Pictures]\nC:\\a.jpg=1\n");
+  Start("[Pictures]\nC:\\a.jpg=1\n");
   files.MakeUnreadable(kData);
-  IniFile data(files, kData);
-  TSaverSetting s;
-  LoadSettings(s, data, kBuilder);
   EXPECT_FALSE(SaveSettings(s, data));
   EXPECT_EQ(files.replaceCalls, 0);
 }
