@@ -1,0 +1,51 @@
+// The one bitmap type of the core: 24 bits a pixel (blue, green, red), rows top-down and
+// padded to 4 bytes, so that a Windows host can hand it to the screen without a copy.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace lumora {
+
+using TColor = int32_t;  // 0x00BBGGRR
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height, TColor fill = 0) { Resize(width, height, fill); }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+  size_t Stride() const { return stride_; }
+
+  uint8_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * stride_; }
+  const uint8_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * stride_; }
+  uint8_t* Data() { return pixels_.data(); }
+  const uint8_t* Data() const { return pixels_.data(); }
+
+  // Keeps what fits of the old content; any area the resize adds takes the fill colour.
+  void Resize(int width, int height, TColor fill = 0);
+  void Fill(TColor colour);
+
+  // The pixel at (x, y) as a colour value 0x00BBGGRR.
+  TColor Pixel(int x, int y) const;
+  void SetPixel(int x, int y, TColor colour);
+
+  bool SameContent(const Bitmap& other) const;
+
+  static size_t StrideFor(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t(3); }
+
+ private:
+  int width_ = 0, height_ = 0;
+  size_t stride_ = 0;
+  std::vector<uint8_t> pixels_;
+};
+
+// Copies one row segment of pixels.
+inline void CopyPixels(uint8_t* dst, const uint8_t* src, int count) {
+  std::memcpy(dst, src, static_cast<size_t>(count) * 3);
+}
+
+}  // namespace lumora

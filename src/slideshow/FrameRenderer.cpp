@@ -1,0 +1,67 @@
+#include "slideshow/FrameRenderer.h"
+
+#include <cstring>
+#include <numbers>
+
+namespace lumora {
+
+namespace {
+
+void CopyWhole(Bitmap& dst, const Bitmap& src) {
+  const size_t bytes = src.Stride() * static_cast<size_t>(src.Height());
+  if (bytes) std::memcpy(dst.Data(), src.Data(), bytes);
+}
+
+}  // namespace
+
+FrameRenderer::Changed FrameRenderer::Draw(Bitmap& screen, const Bitmap& next, int style, int progress,
+                                           int step) {
+  const FrameContext c = MakeFrameContext(next.Width(), next.Height(), progress, step);
+  const Rect whole{0, 0, c.W, c.H};
+  Changed changed;
+  switch (KindOfStyle(style)) {
+    case StyleKind::Piece: {
+      const Pieces pieces = PiecesOfStyle(style, c);
+      for (int i = 0; i < pieces.Count; ++i) {
+        const Piece& piece = pieces.Items[static_cast<size_t>(i)];
+        changed.Rects[static_cast<size_t>(changed.Count++)] = piece.D;
+        // The final piece is drawn only between the ends; at 100 the whole frame covers all.
+        const bool final = i == pieces.Count - 1;
+        if (progress == 100 || (final && progress == 0)) continue;
+        if (piece.MirrorH || piece.MirrorV) copier_.MirrorCopy(screen, piece.D, next, piece.S, piece.MirrorH, piece.MirrorV);
+        else copier_.Copy(screen, piece.D, next, piece.S);
+      }
+      break;
+    }
+    case StyleKind::Mask:
+      // Built at every position: the random masks draw their numbers at the ends too.
+      BuildStyleMask(style, c, mask_, scratch_);
+      if (progress > 0 && progress < 100) mask_.CopyInside(screen, next);
+      changed.Rects[static_cast<size_t>(changed.Count++)] = whole;
+      break;
+    case StyleKind::Pixel:
+      if (style == 118) {
+        if (progress < 100) BlendFrames(screen, next, static_cast<uint8_t>(progress));
+      } else {
+        const double angle = (100 - progress) * std::numbers::pi / 200;
+        const int32_t cx = (style == 119 || style == 120) ? -1 : c.W;
+        const int32_t cy = (style == 119 || style == 121) ? -1 : c.H;
+        if (progress < 100) swinger_.Swing(screen, next, cx, cy, angle);
+      }
+      changed.Rects[static_cast<size_t>(changed.Count++)] = whole;
+      break;
+    case StyleKind::Custom:
+      changed.Rects[static_cast<size_t>(changed.Count++)] = whole;
+      break;
+  }
+  if (progress >= 100) CopyWhole(screen, next);
+  return changed;
+}
+
+FrameRenderer::Changed FrameRenderer::Render(Bitmap& screen, const Bitmap& old, const Bitmap& next, int style,
+                                             int progress, int step) {
+  CopyWhole(screen, old);
+  return Draw(screen, next, style, progress, step);
+}
+
+}  // namespace lumora

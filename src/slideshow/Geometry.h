@@ -1,0 +1,38 @@
+// Rectangles and the integer arithmetic of the picture geometry.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace lumora {
+
+// Covers l <= x < r, t <= y < b.
+struct Rect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int32_t Width() const { return Right - Left; }
+  int32_t Height() const { return Bottom - Top; }
+  bool operator==(const Rect&) const = default;
+};
+
+// a * b / c with a 64-bit product, rounded to nearest with halves away from zero; -1 when c is 0.
+inline int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+  if (c == 0) return -1;
+  int64_t n = static_cast<int64_t>(a) * b;
+  const bool negative = (n < 0) != (c < 0);
+  uint64_t un = static_cast<uint64_t>(n < 0 ? -n : n), uc = static_cast<uint64_t>(c < 0 ? -static_cast<int64_t>(c) : c);
+  uint64_t q = (un + uc / 2) / uc;
+  return static_cast<int32_t>(negative ? -static_cast<int64_t>(q) : static_cast<int64_t>(q));
+}
+
+// The largest rectangle with the proportions of a that fits in b, centred in b.
+Rect FitRect(const Rect& a, const Rect& b);
+
+inline Rect Intersection(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+         std::min(a.Bottom, b.Bottom)};
+  if (r.Right < r.Left) r.Right = r.Left;
+  if (r.Bottom < r.Top) r.Bottom = r.Top;
+  return r;
+}
+
+}  // namespace lumora

@@ -1,0 +1,166 @@
+#include "slideshow/Mask.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumora {
+
+namespace {
+
+int32_t Clamp(int64_t v, int32_t lo, int32_t hi) {
+  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, lo), hi));
+}
+
+// Merges sorted-or-not spans into sorted, disjoint ones (touching spans join).
+void MergeRow(std::vector<Mask::Span>& row) {
+  if (row.size() < 2) return;
+  auto before = [](const Mask::Span& a, const Mask::Span& b) { return a.Begin < b.Begin; };
+  if (!std::is_sorted(row.begin(), row.end(), before)) std::sort(row.begin(), row.end(), before);
+  size_t out = 0;
+  for (size_t i = 1; i < row.size(); ++i) {
+    if (row[i].Begin <= row[out].End) row[out].End = std::max(row[out].End, row[i].End);
+    else row[++out] = row[i];
+  }
+  row.resize(out + 1);
+}
+
+}  // namespace
+
+void Mask::Reset(int width, int height) {
+  width_ = width;
+  height_ = height;
+  if (rows_.size() < static_cast<size_t>(height)) rows_.resize(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) rows_[static_cast<size_t>(y)].clear();
+}
+
+void Mask::AddSpan(int32_t y, int64_t begin, int64_t end) {
+  const int32_t b = Clamp(begin, 0, width_), e = Clamp(end, 0, width_);
+  if (b < e) rows_[static_cast<size_t>(y)].push_back({b, e});
+}
+
+void Mask::AddRect(int32_t l, int32_t t, int32_t r, int32_t b) {
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  const int32_t y0 = Clamp(t, 0, height_), y1 = Clamp(b, 0, height_);
+  const int32_t x0 = Clamp(l, 0, width_), x1 = Clamp(r, 0, width_);
+  if (x0 >= x1) return;
+  for (int32_t y = y0; y < y1; ++y) rows_[static_cast<size_t>(y)].push_back({x0, x1});
+}
+
+void Mask::AddRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t h) {
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  const int64_t rw = int64_t(r) - l, rh = int64_t(b) - t;
+  const double a = std::min<int64_t>(std::abs(int64_t(w)), rw) / 2.0;  // corner radii
+  const double c = std::min<int64_t>(std::abs(int64_t(h)), rh) / 2.0;
+  const int32_t y0 = Clamp(t, 0, height_), y1 = Clamp(b, 0, height_);
+  for (int32_t y = y0; y < y1; ++y) {
+    const double cy = y + 0.5;
+    // Distance into the corner zone, measured from the ellipse centre line.
+    double dy = 0;
+    if (cy < t + c) dy = (t + c) - cy;
+    else if (cy > b - c) dy = cy - (b - c);
+    double inset = 0;
+    if (dy > 0 && a > 0 && c > 0) {
+      const double q = dy / c;
+      inset = a - a * std::sqrt(std::max(0.0, 1.0 - q * q));
+    }
+    AddSpan(y, static_cast<int64_t>(std::ceil(l + inset - 0.5)),
+            static_cast<int64_t>(std::ceil(r - inset - 0.5)));
+  }
+}
+
+void Mask::AddTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+  const int64_t xs[3] = {x1, x2, x3}, ys[3] = {y1, y2, y3};
+  const int32_t top = Clamp(std::min({y1, y2, y3}), 0, height_);
+  const int32_t bottom = Clamp(std::max({y1, y2, y3}), 0, height_);
+  for (int32_t y = top; y < bottom; ++y) {
+    const double cy = y + 0.5;
+    double lo = 0, hi = 0;
+    int hits = 0;
+    for (int i = 0; i < 3; ++i) {
+      const int64_t ax = xs[i], ay = ys[i], bx = xs[(i + 1) % 3], by = ys[(i + 1) % 3];
+      if (ay == by || cy < std::min(ay, by) || cy >= std::max(ay, by)) continue;
+      const double x = ax + (cy - ay) * double(bx - ax) / double(by - ay);
+      if (hits++ == 0) lo = hi = x;
+      else {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+    }
+    if (hits >= 2)
+      AddSpan(y, static_cast<int64_t>(std::ceil(lo - 0.5)), static_cast<int64_t>(std::ceil(hi - 0.5)));
+  }
+}
+
+void Mask::Normalize() {
+  for (int y = 0; y < height_; ++y) MergeRow(rows_[static_cast<size_t>(y)]);
+}
+
+void Mask::IntersectWith(const Mask& other) {
+  for (int y = 0; y < height_; ++y) {
+    std::vector<Span>& a = rows_[static_cast<size_t>(y)];
+    const std::vector<Span>& b = other.rows_[static_cast<size_t>(y)];
+    scratch_.clear();
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+      const int32_t lo = std::max(a[i].Begin, b[j].Begin), hi = std::min(a[i].End, b[j].End);
+      if (lo < hi) scratch_.push_back({lo, hi});
+      if (a[i].End < b[j].End) ++i;
+      else ++j;
+    }
+    a.swap(scratch_);
+  }
+}
+
+void Mask::XorWith(const Mask& other) {
+  for (int y = 0; y < height_; ++y) {
+    std::vector<Span>& a = rows_[static_cast<size_t>(y)];
+    const std::vector<Span>& b = other.rows_[static_cast<size_t>(y)];
+    // Walk the span edges of both rows in order; inside exactly one of them is kept.
+    scratch_.clear();
+    size_t i = 0, j = 0;
+    bool inA = false, inB = false;
+    int32_t start = 0;
+    while (i < 2 * a.size() || j < 2 * b.size()) {
+      auto edge = [](const std::vector<Span>& s, size_t k) { return k % 2 ? s[k / 2].End : s[k / 2].Begin; };
+      const int32_t ea = i < 2 * a.size() ? edge(a, i) : INT32_MAX;
+      const int32_t eb = j < 2 * b.size() ? edge(b, j) : INT32_MAX;
+      const int32_t x = std::min(ea, eb);
+      const bool wasIn = inA != inB;
+      if (ea == x) inA = !inA, ++i;
+      if (eb == x) inB = !inB, ++j;
+      const bool nowIn = inA != inB;
+      if (!wasIn && nowIn) start = x;
+      else if (wasIn && !nowIn && start < x) {
+        if (!scratch_.empty() && scratch_.back().End == start) scratch_.back().End = x;
+        else scratch_.push_back({start, x});
+      }
+    }
+    a.swap(scratch_);
+  }
+}
+
+bool Mask::Contains(int x, int y) const {
+  if (y < 0 || y >= height_) return false;
+  for (const Span& s : rows_[static_cast<size_t>(y)])
+    if (x >= s.Begin && x < s.End) return true;
+  return false;
+}
+
+bool Mask::IsEmpty() const {
+  for (int y = 0; y < height_; ++y)
+    if (!rows_[static_cast<size_t>(y)].empty()) return false;
+  return true;
+}
+
+void Mask::CopyInside(Bitmap& dst, const Bitmap& src) const {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* d = dst.Row(y);
+    const uint8_t* s = src.Row(y);
+    for (const Span& span : rows_[static_cast<size_t>(y)])
+      CopyPixels(d + 3 * span.Begin, s + 3 * span.Begin, span.End - span.Begin);
+  }
+}
+
+}  // namespace lumora

@@ -1,0 +1,51 @@
+// A set of pixels of the screen buffer, kept as sorted, disjoint spans per row and clipped to
+// the buffer. Built per frame from rectangles, rounded rectangles and triangles; the storage
+// of one mask is reused from frame to frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "slideshow/Bitmap.h"
+
+namespace lumora {
+
+class Mask {
+ public:
+  struct Span {
+    int32_t Begin, End;  // Begin <= x < End
+  };
+
+  // Empties the mask for a buffer of this size, keeping its storage.
+  void Reset(int width, int height);
+
+  // Rect(l, t, r, b); reversed corners are sorted first.
+  void AddRect(int32_t l, int32_t t, int32_t r, int32_t b);
+  // The rectangle with each corner cut along a quarter of an ellipse w wide and h high.
+  void AddRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t h);
+  // The filled triangle: the pixels whose centres lie inside it.
+  void AddTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+
+  // Union of what was added; call before reading, intersecting or combining.
+  void Normalize();
+  void IntersectWith(const Mask& other);  // both normalized
+  void XorWith(const Mask& other);        // both normalized
+
+  bool Contains(int x, int y) const;  // normalized
+  bool IsEmpty() const;
+  const std::vector<Span>& RowSpans(int y) const { return rows_[static_cast<size_t>(y)]; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Copies the pixels of src inside the mask to the same places in dst.
+  void CopyInside(Bitmap& dst, const Bitmap& src) const;
+
+ private:
+  void AddSpan(int32_t y, int64_t begin, int64_t end);
+
+  int width_ = 0, height_ = 0;
+  std::vector<std::vector<Span>> rows_;
+  std::vector<Span> scratch_;
+};
+
+}  // namespace lumora

@@ -1,0 +1,126 @@
+#include "slideshow/MaskBuilders.h"
+
+#include <algorithm>
+
+#include "slideshow/Random.h"
+
+namespace lumora {
+
+namespace {
+
+// Row bands and column bands follow one rule with the axes swapped; Band() adds a band given
+// along the band's length (from, to) and across it (at, at + thickness).
+struct Axis {
+  Mask& out;
+  bool rows;  // bands along x (rows) or along y (columns)
+  void Band(int32_t from, int32_t at, int32_t to, int32_t atEnd) const {
+    if (rows) out.AddRect(from, at, to, atEnd);
+    else out.AddRect(at, from, atEnd, to);
+  }
+};
+
+// length: the band length (W for rows, H for columns); range: the extent the bands step over.
+void CombBands(const Axis& ax, int32_t a, int32_t length, int32_t range, int32_t m, uint8_t k) {
+  if (k == 0) return;
+  if (a <= length) {
+    for (int32_t i = 0; i < range + 5; i += 10) {
+      if (a + m > length) a = length;
+      switch (k) {
+        case 1: case 5: ax.Band(length - a, i, length, i + 5); break;
+        case 2: case 4: ax.Band(0, i, a, i + 5); break;
+        case 3:
+          ax.Band(length - a, i, length, i + 5);
+          ax.Band(0, i + 5, a, i + 10);
+          break;
+        default: break;
+      }
+    }
+  } else {
+    for (int32_t i = 5; i < range + 5; i += 10) {
+      ax.Band(0, i - 5, length, i);
+      switch (k) {
+        case 1: case 4: ax.Band(2 * length - a, i, length, i + 5); break;
+        case 2: case 5: ax.Band(0, i, a - length, i + 5); break;
+        default: break;
+      }
+    }
+  }
+}
+
+int32_t Jitter(int32_t c) {
+  const int32_t first = Random(c);
+  return first - Random(c);
+}
+
+void RaggedBands(const Axis& ax, int32_t a, int32_t length, int32_t range, uint8_t k) {
+  if (k == 0) return;
+  const int32_t c = a < length ? length / 7 : 0;
+  for (int32_t off = 0; off < range; off += 5) {
+    const int32_t end = off + 5 + range % 5;
+    switch (k) {
+      case 1: ax.Band(length - a + Jitter(c), off, length, end); break;
+      case 2: ax.Band(0, off, a + Jitter(c), end); break;
+      case 3: {
+        const int32_t j1 = Jitter(c);
+        ax.Band((length - a + j1) / 2, off, length / 2, end);
+        const int32_t j2 = Jitter(c);
+        ax.Band(length / 2, off, (length + a + j2) / 2, end);
+        break;
+      }
+      default: {
+        const int32_t j1 = Jitter(c);
+        ax.Band(length - (a + j1) / 2, off, length, end);
+        const int32_t j2 = Jitter(c);
+        ax.Band(0, off, (a + j2) / 2, end);
+        break;
+      }
+    }
+  }
+}
+
+void ScatterBands(const Axis& ax, int32_t a, int32_t length, int32_t range, uint8_t k) {
+  if (k == 0) return;
+  const int32_t e = a < length ? length / 10 : 0;
+  const int32_t f = std::max(e / 20, 2);
+  const int32_t n = e / f;
+  const int32_t t = ((3 * e) / f) / 4;
+  const int32_t stepAcross = std::max(f / 2, 1);
+  for (int32_t at = 0; at < range; at += stepAcross) {
+    if (k == 1) ax.Band(length - a, at, length, at + f);
+    else ax.Band(0, at, a, at + f);
+    for (int32_t cell = n; cell >= 1; --cell) {
+      const int32_t r = Random(cell);
+      if (!(cell <= t ? r <= 1 : r == 0)) continue;
+      if (k == 1) ax.Band(length - a - cell * f, at, length - a - cell * f + f, at + f);
+      else ax.Band(a + cell * f - f, at, a + cell * f, at + f);
+    }
+  }
+}
+
+}  // namespace
+
+void CombRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, int32_t m, uint8_t kx, uint8_t ky) {
+  CombBands({out, true}, a, w, h, m, kx);
+  CombBands({out, false}, b, h, w, m, ky);
+}
+
+void RaggedRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, uint8_t kx, uint8_t ky) {
+  RaggedBands({out, true}, a, w, h, kx);
+  RaggedBands({out, false}, b, h, w, ky);
+}
+
+void ScatterRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, uint8_t kx, uint8_t ky) {
+  ScatterBands({out, true}, a, w, h, kx);
+  ScatterBands({out, false}, b, h, w, ky);
+}
+
+int32_t BlockStep(int32_t w, int32_t h, uint8_t p) { return std::max(std::min(w, h) / 50 + p / 10, 1); }
+
+void BlockRegion(Mask& out, int32_t w, int32_t h, uint8_t p) {
+  const int32_t s = BlockStep(w, h, p);
+  for (int32_t x = 0; x < w; x += s)
+    for (int32_t y = 0; y < h; y += s)
+      if (Random(100) < p) out.AddRect(x - s, y - s, x + s, y + s);
+}
+
+}  // namespace lumora

@@ -1,0 +1,146 @@
+#include "slideshow/PixelOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lumora {
+
+namespace {
+
+// Source coordinate of destination step k of n over a source span of length len: the
+// source pixel under the destination pixel's centre.
+inline int32_t Sample(int64_t k, int64_t len, int64_t n) {
+  return static_cast<int32_t>(((2 * k + 1) * len) / (2 * n));
+}
+
+}  // namespace
+
+void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src,
+                       const Rect& s) {
+  const int32_t sw = s.Width(), sh = s.Height();
+  if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
+  const int64_t nx = std::abs(int64_t(dw)), ny = std::abs(int64_t(dh));
+  const int32_t stepX = dw > 0 ? 1 : -1, stepY = dh > 0 ? 1 : -1;
+  // Destination of step k: origin + k going right/down, origin - 1 - k going left/up.
+  auto destX = [&](int64_t k) { return dw > 0 ? ox + k : ox - 1 - k; };
+  auto destY = [&](int64_t k) { return dh > 0 ? oy + k : oy - 1 - k; };
+
+  // Visible destination steps along x, each with its source column; the mapping is
+  // monotonic, so they form one run that starts at kx0.
+  columns_.clear();
+  int64_t kx0 = -1;
+  for (int64_t k = 0; k < nx; ++k) {
+    const int64_t x = destX(k);
+    const int64_t sx = s.Left + Sample(k, sw, nx);
+    if (x < 0 || x >= dst.Width() || sx < 0 || sx >= src.Width()) {
+      if (kx0 >= 0) break;
+      continue;
+    }
+    if (kx0 < 0) kx0 = k;
+    columns_.push_back(static_cast<int32_t>(sx * 3));
+  }
+  if (columns_.empty()) return;
+  const int32_t count = static_cast<int32_t>(columns_.size());
+  const int32_t firstX = static_cast<int32_t>(std::min(destX(kx0), destX(kx0 + count - 1)));
+  // A plain unscaled copy moves whole row segments.
+  const bool straight = stepX > 0 && sw == dw;
+
+  const uint8_t* lastSource = nullptr;
+  uint8_t* lastDest = nullptr;
+  for (int64_t k = 0; k < ny; ++k) {
+    const int64_t y = destY(k);
+    const int64_t sy = s.Top + Sample(k, sh, ny);
+    if (y < 0 || y >= dst.Height() || sy < 0 || sy >= src.Height()) continue;
+    const uint8_t* srcRow = src.Row(static_cast<int>(sy));
+    uint8_t* out = dst.Row(static_cast<int>(y)) + 3 * firstX;
+    if (srcRow == lastSource) {  // a repeated source row repeats the row just drawn
+      CopyPixels(out, lastDest, count);
+    } else if (straight) {
+      CopyPixels(out, srcRow + columns_[0], count);
+    } else if (stepX > 0) {
+      int32_t i = 0;
+      for (; i + 1 < count; ++i) std::memcpy(out + 3 * i, srcRow + columns_[i], 4);  // 4th byte rewritten next
+      std::memcpy(out + 3 * i, srcRow + columns_[i], 3);
+    } else {
+      for (int32_t i = 0; i < count; ++i) std::memcpy(out + 3 * (count - 1 - i), srcRow + columns_[i], 3);
+    }
+    lastSource = srcRow;
+    lastDest = out;
+  }
+  (void)stepY;
+}
+
+void PixelCopier::MirrorCopy(Bitmap& dst, Rect d, const Bitmap& src, Rect s, bool flipH, bool flipV) {
+  s = Intersection(s, Rect{0, 0, src.Width(), src.Height()});
+  if (flipH) d = {d.Right + 1, d.Top, d.Left - 1, d.Bottom};
+  if (flipV) d = {d.Left, d.Bottom + 1, d.Right, d.Top - 1};
+  Copy(dst, d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top, src, s);
+}
+
+namespace {
+
+void BlendScalar(uint8_t* s, const uint8_t* n, size_t count, uint32_t keep, uint32_t take) {
+  for (size_t i = 0; i < count; ++i) s[i] = static_cast<uint8_t>((s[i] * keep) / 100 + (n[i] * take) / 100);
+}
+
+}  // namespace
+
+void BlendFrames(Bitmap& screen, const Bitmap& next, uint8_t p) {
+  if (p > 100) p = 100;
+  const uint32_t keep = 100u - p, take = p;
+  const size_t rowBytes = static_cast<size_t>(next.Width()) * 3;
+  for (int y = 0; y < next.Height(); ++y) {
+    uint8_t* s = screen.Row(y);
+    const uint8_t* n = next.Row(y);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // v div 100 for v <= 25500 is exactly (v * 20972) >> 21: a high multiply and a shift.
+    const __m128i kKeep = _mm_set1_epi16(static_cast<short>(keep)), kTake = _mm_set1_epi16(static_cast<short>(take));
+    const __m128i kMagic = _mm_set1_epi16(20972), zero = _mm_setzero_si128();
+    for (; i + 16 <= rowBytes; i += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+      auto half = [&](__m128i av, __m128i bv) {
+        const __m128i x = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(av, kKeep), kMagic), 5);
+        const __m128i z = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(bv, kTake), kMagic), 5);
+        return _mm_add_epi16(x, z);
+      };
+      const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+      const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(s + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    BlendScalar(s + i, n + i, rowBytes - i, keep, take);
+  }
+}
+
+void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, double angle) {
+  const long double sl = std::sin(static_cast<long double>(angle)), cl = std::cos(static_cast<long double>(angle));
+  const double s = static_cast<double>(sl), c = static_cast<double>(cl);
+  const int32_t w = next.Width(), h = next.Height();
+  // dx * c and dx * s depend on the column only; each pixel then needs one add per axis.
+  xc_.resize(static_cast<size_t>(w));
+  xs_.resize(static_cast<size_t>(w));
+  for (int32_t x = 0; x < w; ++x) {
+    xc_[static_cast<size_t>(x)] = double(x - cx) * c;
+    xs_[static_cast<size_t>(x)] = double(x - cx) * s;
+  }
+  const int32_t sw = screen.Width(), sh = screen.Height();
+  for (int32_t y = 0; y < h; ++y) {
+    const double ys = double(y - cy) * s, yc = double(y - cy) * c;
+    uint8_t* out = screen.Row(y);
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t sx = cx + static_cast<int32_t>(std::lrint(xc_[static_cast<size_t>(x)] - ys));
+      const int32_t sy = cy + static_cast<int32_t>(std::lrint(xs_[static_cast<size_t>(x)] + yc));
+      if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(sw) && static_cast<uint32_t>(sy) < static_cast<uint32_t>(sh))
+        std::memcpy(out + 3 * x, next.Row(sy) + 3 * sx, 3);
+    }
+  }
+}
+
+}  // namespace lumora

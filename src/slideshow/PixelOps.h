@@ -1,0 +1,48 @@
+// Pixel operations of the transitions: scaled and mirrored copies, the cross-fade and the
+// swing. They address the 24-bit rows directly; scratch tables are kept between calls.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "slideshow/Bitmap.h"
+#include "slideshow/Geometry.h"
+
+namespace lumora {
+
+class PixelCopier {
+ public:
+  // Copies source rectangle s of src into the area at origin (ox, oy) with extents (dw, dh),
+  // repeating or dropping whole pixels. A negative extent mirrors the copy: it runs from the
+  // origin toward smaller coordinates. Destination pixels outside dst, or whose source pixel
+  // lies outside src, are left as they are. A source of zero width or height draws nothing.
+  void Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src, const Rect& s);
+
+  // Destination rectangle d <- source rectangle s; an empty or reversed d draws nothing.
+  void Copy(Bitmap& dst, const Rect& d, const Bitmap& src, const Rect& s) {
+    if (d.Right > d.Left && d.Bottom > d.Top) Copy(dst, d.Left, d.Top, d.Width(), d.Height(), src, s);
+  }
+
+  // The fold wipes' mirrored copy: s is clipped to src first; then each flipped axis of d
+  // runs from its far edge + 1 back to its near edge - 1.
+  void MirrorCopy(Bitmap& dst, Rect d, const Bitmap& src, Rect s, bool flipH, bool flipV);
+
+ private:
+  std::vector<int32_t> columns_;  // source byte offset of each visible destination column
+};
+
+// Screen := Screen * (100 - p) div 100 + New * p div 100, each byte, each product divided on
+// its own (so two whites at 50 give 254).
+void BlendFrames(Bitmap& screen, const Bitmap& next, uint8_t p);
+
+// Each screen pixel (x, y) takes the new frame's pixel at its position turned by angle about
+// (cx, cy), rounded to nearest (ties to even), when that lies inside the frame.
+class Swinger {
+ public:
+  void Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, double angle);
+
+ private:
+  std::vector<double> xc_, xs_;  // dx * cos and dx * sin for every column
+};
+
+}  // namespace lumora

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "PixelTestSupport.h"
+#include "slideshow/PixelOps.h"
+
+namespace lumora {
+namespace {
+
+using test::CodedPicture;
+using test::CodedX;
+using test::CodedY;
+
+TEST(PixelCopier, ScaledCopiesRepeatOrDropWholePixels) {
+  const Bitmap src = CodedPicture(9, 7, true);
+  PixelCopier copier;
+  struct Case {
+    Rect d, s;
+  } cases[] = {
+      {{0, 0, 9, 7}, {0, 0, 9, 7}},     // same size
+      {{2, 1, 20, 15}, {3, 2, 6, 5}},   // magnified, clipped at the far edges
+      {{-4, -3, 5, 4}, {0, 0, 9, 7}},   // shrunk, clipped at the near edges
+      {{1, 1, 2, 6}, {0, 0, 9, 7}},     // squeezed into one column
+  };
+  for (const Case& c : cases) {
+    Bitmap dst(9, 7, 0xFFFFFF);
+    copier.Copy(dst, c.d, src, c.s);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 9; ++x) {
+        const bool inside = x >= c.d.Left && x < c.d.Right && y >= c.d.Top && y < c.d.Bottom;
+        if (!inside) {
+          EXPECT_EQ(dst.Pixel(x, y), 0xFFFFFF) << x << "," << y;
+          continue;
+        }
+        // The source pixel lies in the part of S that the destination pixel stands for.
+        const double fx = double(c.s.Width()) / c.d.Width(), fy = double(c.s.Height()) / c.d.Height();
+        const int kx = x - c.d.Left, ky = y - c.d.Top;
+        const TColor got = dst.Pixel(x, y);
+        EXPECT_GE(CodedX(got), c.s.Left + int(kx * fx)) << x << "," << y;
+        EXPECT_LT(CodedX(got), c.s.Left + int((kx + 1) * fx + 0.999999)) << x << "," << y;
+        EXPECT_GE(CodedY(got), c.s.Top + int(ky * fy)) << x << "," << y;
+        EXPECT_LT(CodedY(got), c.s.Top + int((ky + 1) * fy + 0.999999)) << x << "," << y;
+      }
+  }
+}
+
+TEST(PixelCopier, SourceOutsideThePictureLeavesTheDestination) {
+  const Bitmap src = CodedPicture(10, 4, true);
+  Bitmap dst(10, 4, 0xFFFFFF);
+  PixelCopier().Copy(dst, Rect{0, 0, 10, 4}, src, Rect{5, 0, 15, 4});
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(dst.Pixel(x, 2), x < 5 ? test::Coded(x + 5, 2, true) : 0xFFFFFF) << x;
+}
+
+TEST(PixelCopier, MirrorCopyRunsBackFromTheFarEdge) {
+  const Bitmap src = CodedPicture(20, 3, true);
+  Bitmap dst(20, 3, 0xFFFFFF);
+  // Band (5, 0, 9, 3) showing (9, 0, 13, 3) flipped left-right: it covers columns 4 to 9,
+  // and the source's first column stands at the band's far edge.
+  PixelCopier().MirrorCopy(dst, {5, 0, 9, 3}, src, {9, 0, 13, 3}, true, false);
+  for (int x = 0; x < 20; ++x) EXPECT_EQ(dst.Pixel(x, 1) != 0xFFFFFF, x >= 4 && x <= 9) << x;
+  EXPECT_EQ(CodedX(dst.Pixel(9, 1)), 9);
+  EXPECT_EQ(CodedX(dst.Pixel(4, 1)), 12);
+  for (int x = 5; x <= 9; ++x) EXPECT_LE(CodedX(dst.Pixel(x, 1)), CodedX(dst.Pixel(x - 1, 1)));
+}
+
+TEST(BlendFrames, DividesEachProductOnItsOwn) {
+  for (int w : {1, 7, 33}) {  // below, around and above one vector of bytes
+    Bitmap white(w, 2, 0xFFFFFF), other(w, 2, 0xFFFFFF);
+    BlendFrames(white, other, 50);
+    EXPECT_EQ(white.Pixel(w - 1, 1), 0xFEFEFE) << w;  // 127 + 127
+  }
+  Bitmap a(40, 3), b(40, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 40; ++x) {
+      a.SetPixel(x, y, (x * 37 + y * 11) & 0xFFFFFF ? (x * 0x030507 + y * 0x112233) & 0xFFFFFF : 0);
+      b.SetPixel(x, y, (x * 0x0B0D11 + y * 0x332211) & 0xFFFFFF);
+    }
+  for (int p : {0, 1, 33, 50, 99, 100}) {
+    Bitmap s = a;
+    BlendFrames(s, b, static_cast<uint8_t>(p));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 40; ++x)
+        for (int i = 0; i < 3; ++i) {
+          const int sa = a.Row(y)[3 * x + i], nb = b.Row(y)[3 * x + i];
+          ASSERT_EQ(s.Row(y)[3 * x + i], sa * (100 - p) / 100 + nb * p / 100) << p << " " << x;
+        }
+  }
+}
+
+TEST(SwingFrame, ExtremesShowTheNewOrTheOldFrame) {
+  const Bitmap next = CodedPicture(31, 17, true);
+  const Bitmap old = CodedPicture(31, 17, false);
+  Swinger swinger;
+  Bitmap screen = old;
+  swinger.Swing(screen, next, -1, -1, 0.0);
+  EXPECT_TRUE(screen.SameContent(next));
+  for (auto [cx, cy] : {std::pair{-1, -1}, {-1, 17}, {31, -1}, {31, 17}}) {
+    screen = old;
+    swinger.Swing(screen, next, cx, cy, std::numbers::pi / 2);
+    EXPECT_TRUE(screen.SameContent(old)) << cx << "," << cy;
+  }
+  // Halfway about the top-left pivot: (10, 2) turns onto the new picture's (5, 9).
+  screen = old;
+  swinger.Swing(screen, next, -1, -1, std::numbers::pi / 4);
+  EXPECT_EQ(screen.Pixel(10, 2), test::Coded(5, 9, true));
+  EXPECT_FALSE(test::CodedTag(screen.Pixel(0, 16)));
+  EXPECT_FALSE(test::CodedTag(screen.Pixel(30, 0)));
+}
+
+}  // namespace
+}  // namespace lumora
