@@ -15,7 +15,16 @@ int32_t Clamp(int64_t v, int32_t lo, int32_t hi) {
 void MergeRow(std::vector<Mask::Span>& row) {
   if (row.size() < 2) return;
   auto before = [](const Mask::Span& a, const Mask::Span& b) { return a.Begin < b.Begin; };
-  if (!std::is_sorted(row.begin(), row.end(), before)) std::sort(row.begin(), row.end(), before);
+  // Rows are mostly built in order with a few spans out of place (a row band before the
+  // column bands): insertion sort handles that in linear time.
+  size_t outOfPlace = 0;
+  for (size_t i = 1; i < row.size(); ++i) outOfPlace += row[i].Begin < row[i - 1].Begin;
+  if (outOfPlace > 8) {
+    std::sort(row.begin(), row.end(), before);
+  } else if (outOfPlace > 0) {
+    for (size_t i = 1; i < row.size(); ++i)
+      for (size_t j = i; j > 0 && row[j].Begin < row[j - 1].Begin; --j) std::swap(row[j], row[j - 1]);
+  }
   size_t out = 0;
   for (size_t i = 1; i < row.size(); ++i) {
     if (row[i].Begin <= row[out].End) row[out].End = std::max(row[out].End, row[i].End);
@@ -27,6 +36,7 @@ void MergeRow(std::vector<Mask::Span>& row) {
 }  // namespace
 
 void Mask::Reset(int width, int height) {
+  pending_ = {};
   width_ = width;
   height_ = height;
   if (rows_.size() < static_cast<size_t>(height)) rows_.resize(static_cast<size_t>(height));
@@ -43,8 +53,23 @@ void Mask::AddRect(int32_t l, int32_t t, int32_t r, int32_t b) {
   if (t > b) std::swap(t, b);
   const int32_t y0 = Clamp(t, 0, height_), y1 = Clamp(b, 0, height_);
   const int32_t x0 = Clamp(l, 0, width_), x1 = Clamp(r, 0, width_);
-  if (x0 >= x1) return;
-  for (int32_t y = y0; y < y1; ++y) rows_[static_cast<size_t>(y)].push_back({x0, x1});
+  if (x0 >= x1 || y0 >= y1) return;
+  // Neighbouring bands of the same rows (overlapping scatter bands, say) join into one
+  // rectangle before they are spread over the rows.
+  if (pending_.Bottom > pending_.Top && pending_.Top == y0 && pending_.Bottom == y1 && x0 <= pending_.Right &&
+      x1 >= pending_.Left) {
+    pending_.Left = std::min(pending_.Left, x0);
+    pending_.Right = std::max(pending_.Right, x1);
+    return;
+  }
+  FlushPending();
+  pending_ = {x0, y0, x1, y1};
+}
+
+void Mask::FlushPending() {
+  for (int32_t y = pending_.Top; y < pending_.Bottom; ++y)
+    rows_[static_cast<size_t>(y)].push_back({pending_.Left, pending_.Right});
+  pending_ = {};
 }
 
 void Mask::AddRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t h) {
@@ -94,6 +119,7 @@ void Mask::AddTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x
 }
 
 void Mask::Normalize() {
+  FlushPending();
   for (int y = 0; y < height_; ++y) MergeRow(rows_[static_cast<size_t>(y)]);
 }
 

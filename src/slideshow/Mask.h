@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "slideshow/Bitmap.h"
+#include "slideshow/Geometry.h"
 
 namespace lumora {
 
@@ -42,10 +43,12 @@ class Mask {
 
  private:
   void AddSpan(int32_t y, int64_t begin, int64_t end);
+  void FlushPending();
 
   int width_ = 0, height_ = 0;
   std::vector<std::vector<Span>> rows_;
   std::vector<Span> scratch_;
+  Rect pending_;  // the last rectangle added, not yet spread over its rows
 };
 
 }  // namespace lumora

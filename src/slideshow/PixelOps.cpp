@@ -119,6 +119,21 @@ void BlendFrames(Bitmap& screen, const Bitmap& next, uint8_t p) {
   }
 }
 
+namespace {
+
+// The first k in [lo, hi) with pred(k) true, for a predicate false then true along k.
+template <typename Pred>
+int32_t FirstTrue(int32_t lo, int32_t hi, Pred pred) {
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (pred(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+}  // namespace
+
 void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, double angle) {
   const long double sl = std::sin(static_cast<long double>(angle)), cl = std::cos(static_cast<long double>(angle));
   const double s = static_cast<double>(sl), c = static_cast<double>(cl);
@@ -131,12 +146,24 @@ void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, 
     xs_[static_cast<size_t>(x)] = double(x - cx) * s;
   }
   const int32_t sw = screen.Width(), sh = screen.Height();
+  const double* xc = xc_.data();
+  const double* xs = xs_.data();
   for (int32_t y = 0; y < h; ++y) {
     const double ys = double(y - cy) * s, yc = double(y - cy) * c;
+    auto sourceX = [&](int32_t x) { return cx + static_cast<int32_t>(std::lrint(xc[x] - ys)); };
+    auto sourceY = [&](int32_t x) { return cy + static_cast<int32_t>(std::lrint(xs[x] + yc)); };
+    // Along a row both source coordinates only grow (the angle lies in the first quarter), so
+    // the pixels that land inside the picture form one run; find its ends.
+    int32_t begin = 0, end = w;
+    if (c >= 0 && s >= 0) {
+      begin = std::max(FirstTrue(0, w, [&](int32_t x) { return sourceX(x) >= 0; }),
+                       FirstTrue(0, w, [&](int32_t x) { return sourceY(x) >= 0; }));
+      end = std::min(FirstTrue(0, w, [&](int32_t x) { return sourceX(x) >= sw; }),
+                     FirstTrue(0, w, [&](int32_t x) { return sourceY(x) >= sh; }));
+    }
     uint8_t* out = screen.Row(y);
-    for (int32_t x = 0; x < w; ++x) {
-      const int32_t sx = cx + static_cast<int32_t>(std::lrint(xc_[static_cast<size_t>(x)] - ys));
-      const int32_t sy = cy + static_cast<int32_t>(std::lrint(xs_[static_cast<size_t>(x)] + yc));
+    for (int32_t x = begin; x < end; ++x) {
+      const int32_t sx = sourceX(x), sy = sourceY(x);
       if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(sw) && static_cast<uint32_t>(sy) < static_cast<uint32_t>(sh))
         std::memcpy(out + 3 * x, next.Row(sy) + 3 * sx, 3);
     }
