@@ -7,5 +7,7 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" all
 echo "== unit tests (native, AddressSanitizer + UBSan)"
 ctest --test-dir "$root/build/native" -L unit --output-on-failure -j "$(nproc)"
+echo "== threaded run loop (ThreadSanitizer)"
+ctest --test-dir "$root/build/tsan" -L tsan --output-on-failure
 echo "== Windows tests under Wine"
 ctest --test-dir "$root/build/win32" -L wine --output-on-failure

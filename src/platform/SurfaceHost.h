@@ -1,0 +1,25 @@
+// What the picture surface needs from the window that holds it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/MainThreadQueue.h"
+#include "slideshow/Geometry.h"
+
+namespace lumora {
+
+class SurfaceHost {
+ public:
+  virtual ~SurfaceHost() = default;
+  // Marks a rectangle of the parent window for repainting, without erasing it.
+  virtual void InvalidateRect(const Rect& r) = 0;
+  // Paints every area marked for repainting now (the host calls the surface's Paint).
+  virtual void UpdateNow() = 0;
+  // Handles the messages waiting now (the in-place frame loop keeps the window alive so).
+  virtual void ProcessMessages() = 0;
+  // Milliseconds since some start; wraps around at 2^32.
+  virtual uint32_t TickCount() = 0;
+  virtual MainThreadQueue& Queue() = 0;
+};
+
+}  // namespace lumora

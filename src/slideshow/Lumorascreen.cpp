@@ -1,0 +1,309 @@
+#include "slideshow/Lumorascreen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "slideshow/AnimateThread.h"
+
+namespace lumora {
+
+void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier) {
+  if (graphic.Empty()) return;
+  const int32_t gw = graphic.Width(), gh = graphic.Height();
+  const int32_t rows = r.Height() / gh + 1, columns = r.Width() / gw + 1;
+  for (int32_t row = 0; row < rows; ++row)
+    for (int32_t column = 0; column < columns; ++column)
+      copier.Copy(canvas, Rect{r.Left + column * gw, r.Top + row * gh, r.Left + (column + 1) * gw, r.Top + (row + 1) * gh},
+                  graphic, Rect{0, 0, gw, gh});
+}
+
+TCustomLumorascreen::TCustomLumorascreen(SurfaceHost& host) : host_(host) {}
+
+TCustomLumorascreen::~TCustomLumorascreen() {
+  destroying_ = true;
+  if (threadOwner_) {
+    if (thread_) thread_->Terminate();
+    WaitForThread();
+  }
+}
+
+// --- properties ---
+
+void TCustomLumorascreen::SetPicture(TPicture picture) {
+  picture_ = std::move(picture);
+  PictureChanged();
+}
+
+void TCustomLumorascreen::SetBgPicture(TPicture picture) {
+  bgPicture_ = std::move(picture);
+  BgPictureChanged();
+}
+
+void TCustomLumorascreen::SetBgMode(TBackgroundMode mode) {
+  if (mode == bgMode_) return;
+  bgMode_ = mode;
+  if (bgPicture_.HasGraphic()) Repaint();
+}
+
+void TCustomLumorascreen::SetAutoSize(bool on) {
+  if (on == autoSize_) return;
+  autoSize_ = on;
+  if (on) AdjustToPicture();
+}
+
+void TCustomLumorascreen::SetCenter(bool on) {
+  if (on == center_) return;
+  center_ = on;
+  if (picture_.HasGraphic()) {
+    UpdateBufferRect();
+    if (!screen_.Empty()) Repaint();
+  }
+}
+
+void TCustomLumorascreen::SetStretch(bool on) {
+  if (on == stretch_) return;
+  stretch_ = on;
+  if (!screen_.Empty()) Repaint();
+}
+
+void TCustomLumorascreen::SetStretchFine(bool on) {
+  if (on == stretchFine_) return;
+  stretchFine_ = on;
+  if (!screen_.Empty()) Repaint();
+}
+
+void TCustomLumorascreen::SetStep(uint16_t s) { step_ = std::clamp<uint16_t>(s, 1, 100); }
+
+void TCustomLumorascreen::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  const bool resized = width != width_ || height != height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (resized && picture_.HasGraphic()) {
+    UpdateBufferRect();
+    if (!screen_.Empty()) Repaint();
+  }
+}
+
+void TCustomLumorascreen::PictureChanged() {
+  if (destroying_) return;
+  if (picture_.HasGraphic() && autoSize_) AdjustToPicture();
+  if (OnChange) OnChange(*this);
+}
+
+void TCustomLumorascreen::BgPictureChanged() {
+  if (bgMode_ != TBackgroundMode::bmNone) Repaint();
+}
+
+void TCustomLumorascreen::AdjustToPicture() {
+  if (!picture_.HasGraphic() || align_ != TAlign::alNone) return;
+  SetBounds(left_, top_, picture_.Graphic->Width(), picture_.Graphic->Height());
+}
+
+// --- geometry and painting ---
+
+void TCustomLumorascreen::Repaint() {
+  if (!painting_ && !destroying_) host_.InvalidateRect({left_, top_, left_ + width_, top_ + height_});
+}
+
+void TCustomLumorascreen::UpdateBufferRect() {
+  if (screen_.Empty()) return;
+  bufferRect_ = {0, 0, screen_.Width(), screen_.Height()};
+  if (center_) {
+    const int32_t dx = (width_ - screen_.Width()) / 2, dy = (height_ - screen_.Height()) / 2;
+    bufferRect_ = {dx, dy, dx + screen_.Width(), dy + screen_.Height()};
+  }
+}
+
+Rect TCustomLumorascreen::StretchTarget() const {
+  return stretchFine_ ? FitRect(bufferRect_, ClientRect()) : ClientRect();
+}
+
+void TCustomLumorascreen::Paint() {
+  paintBuffer_.Resize(width_, height_);
+  paintBuffer_.Fill(color_);
+  const Rect client = ClientRect();
+  if (bgPicture_.HasGraphic() && !bgPicture_.Graphic->Empty()) {
+    const Bitmap& bg = *bgPicture_.Graphic;
+    const Rect whole{0, 0, bg.Width(), bg.Height()};
+    switch (bgMode_) {
+      case TBackgroundMode::bmTiled: TileDraw(paintBuffer_, client, bg, copier_); break;
+      case TBackgroundMode::bmStretched: copier_.Copy(paintBuffer_, client, bg, whole); break;
+      case TBackgroundMode::bmCentered: {
+        const int32_t x = (width_ - bg.Width()) / 2, y = (height_ - bg.Height()) / 2;
+        copier_.Copy(paintBuffer_, Rect{x, y, x + bg.Width(), y + bg.Height()}, bg, whole);
+        break;
+      }
+      case TBackgroundMode::bmNone: break;
+    }
+  }
+  if (!screen_.Empty()) {
+    const Rect source{0, 0, screen_.Width(), screen_.Height()};
+    copier_.Copy(paintBuffer_, stretch_ ? StretchTarget() : bufferRect_, screen_, source);
+  }
+}
+
+void TCustomLumorascreen::RepaintBufferRect(Rect r) {
+  if (stretch_) {
+    const Rect t = StretchTarget();
+    const int32_t bw = bufferRect_.Width(), bh = bufferRect_.Height();
+    r = {t.Left + MulDiv(r.Left, t.Width(), bw), t.Top + MulDiv(r.Top, t.Height(), bh),
+         t.Left + MulDiv(r.Right, t.Width(), bw), t.Top + MulDiv(r.Bottom, t.Height(), bh)};
+  } else {
+    r = {r.Left + bufferRect_.Left, r.Top + bufferRect_.Top, r.Right + bufferRect_.Left, r.Bottom + bufferRect_.Top};
+    r = {std::max(r.Left, bufferRect_.Left), std::max(r.Top, bufferRect_.Top), std::min(r.Right, bufferRect_.Right),
+         std::min(r.Bottom, bufferRect_.Bottom)};
+  }
+  if (!destroying_) host_.InvalidateRect({r.Left + left_, r.Top + top_, r.Right + left_, r.Bottom + top_});
+}
+
+void TCustomLumorascreen::ClearScreen() {
+  if (animating_ || screen_.Empty()) return;
+  screen_ = Bitmap();
+  if (!destroying_) host_.InvalidateRect({left_, top_, left_ + width_, top_ + height_});
+}
+
+// --- the run ---
+
+void TCustomLumorascreen::Animate() {
+  if (animating_ || !picture_.HasGraphic()) return;
+  animating_ = true;
+  try {
+    PrepareFrames();
+    if (!manual_) RunLoop();
+  } catch (...) {
+    ReleaseFrames();
+    animating_ = false;
+    throw;
+  }
+}
+
+void TCustomLumorascreen::PrepareFrames() {
+  const Bitmap& picture = *picture_.Graphic;
+  screen_.Resize(picture.Width(), picture.Height(), color_);
+  UpdateBufferRect();
+  // The old frame is what the screen shows now where, and at the scale at which, the new
+  // picture will be shown.
+  oldFrame_.emplace(screen_.Width(), screen_.Height(), color_);
+  const Rect source = stretch_ ? StretchTarget() : bufferRect_;
+  if (source.Width() > 0 && source.Height() > 0)
+    copier_.Copy(*oldFrame_, Rect{0, 0, screen_.Width(), screen_.Height()}, paintBuffer_, source);
+  newFrame_.emplace(picture);
+  cutToEnd_ = false;
+  SetProgress(reverse_ ? 100 : 0);
+}
+
+void TCustomLumorascreen::SetProgress(uint32_t value) {
+  const uint8_t v = static_cast<uint8_t>(std::min<uint32_t>(value, 100));
+  if (!animating_ || v == progress_) return;
+  if (v < progress_ && !painting_) RepaintBufferRect({0, 0, screen_.Width(), screen_.Height()});
+  progress_ = v;
+  RenderFrame();
+  if (!destroying_ && OnProgress) OnProgress(*this);
+}
+
+void TCustomLumorascreen::RenderFrame() {
+  Bitmap& next = *newFrame_;
+  std::memcpy(screen_.Data(), oldFrame_->Data(), screen_.Stride() * static_cast<size_t>(screen_.Height()));
+  if (OnBeforeNewFrame) OnBeforeNewFrame(*this, next, screen_);
+  const uint8_t style = style_;
+  if (style > 127) return;
+  const Rect whole{0, 0, next.Width(), next.Height()};
+  if (style == 0) {
+    if (OnCustomDraw) {
+      OnCustomDraw(*this, next, screen_);
+    } else {
+      // No effect: a cut to the new picture, and the run has reached its end.
+      std::memcpy(screen_.Data(), next.Data(), screen_.Stride() * static_cast<size_t>(screen_.Height()));
+      progress_ = 100;
+      cutToEnd_ = true;
+    }
+    if (progress_ == 100)
+      std::memcpy(screen_.Data(), next.Data(), screen_.Stride() * static_cast<size_t>(screen_.Height()));
+    RepaintBufferRect(whole);
+  } else {
+    const FrameRenderer::Changed changed = renderer_.Draw(screen_, next, style, progress_, step_);
+    for (int i = 0; i < changed.Count; ++i) RepaintBufferRect(changed.Rects[static_cast<size_t>(i)]);
+  }
+  if (OnAfterNewFrame) OnAfterNewFrame(*this, next, screen_);
+  if (!painting_) host_.UpdateNow();
+}
+
+void TCustomLumorascreen::NextStep() {
+  const uint32_t p = progress_, step = step_;
+  if (reverse_) SetProgress(p < step ? 0 : p - step);
+  else SetProgress(p + step);
+}
+
+bool TCustomLumorascreen::EndReached() const {
+  return cutToEnd_ || (reverse_ ? progress_ == 0 : progress_ == 100);
+}
+
+void TCustomLumorascreen::RunLoop() {
+  if (!threaded_) {
+    RunInPlace();
+    return;
+  }
+  if (threadOwner_) WaitForThread();  // a thread that ended without a transition (Manual)
+  threadOwner_ = std::make_unique<TAnimateThread>(*this);
+  thread_ = threadOwner_.get();
+}
+
+void TCustomLumorascreen::RunInPlace() {
+  for (;;) {
+    const uint32_t t0 = host_.TickCount();
+    NextStep();
+    if (EndReached()) {
+      TransitionDone();
+      return;
+    }
+    do {
+      host_.ProcessMessages();
+    } while (host_.TickCount() - t0 <= delay_ && animating_ && !manual_ && !stopping_);
+    if (!animating_ || manual_ || stopping_) return;
+  }
+}
+
+void TCustomLumorascreen::TransitionDone() {
+  thread_ = nullptr;
+  if (!stopping_ && manual_) return;
+  animating_ = false;
+  ReleaseFrames();
+  if (!destroying_ && !stopping_ && OnComplete) OnComplete(*this);
+}
+
+void TCustomLumorascreen::ReleaseFrames() {
+  oldFrame_.reset();
+  newFrame_.reset();
+}
+
+void TCustomLumorascreen::WaitForThread() {
+  TAnimateThread* t = threadOwner_.get();
+  host_.Queue().ServeUntil([t] { return t->Finished(); });
+  threadOwner_.reset();
+}
+
+void TCustomLumorascreen::Stop() {
+  if (!animating_ || stopping_) return;
+  stopping_ = true;
+  struct Clear {
+    std::atomic<bool>& flag;
+    ~Clear() { flag = false; }
+  } clear{stopping_};
+  if (thread_) {
+    thread_->Terminate();
+    WaitForThread();
+  } else {
+    TransitionDone();
+  }
+}
+
+void TCustomLumorascreen::SetManual(bool on) {
+  if (on == manual_) return;
+  manual_ = on;
+  if (!animating_) progress_ = reverse_ ? 100 : 0;
+  else if (!on) RunLoop();
+}
+
+}  // namespace lumora

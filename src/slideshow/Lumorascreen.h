@@ -1,0 +1,168 @@
+// The picture surface: shows one picture and moves to the next through an animated
+// transition. It keeps the shown image in its screen buffer, paints it over a background into
+// its paint buffer, and runs transitions frame by frame, timed on an animation thread or in
+// place. It reaches its window only through the SurfaceHost.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/SurfaceHost.h"
+#include "slideshow/Bitmap.h"
+#include "slideshow/FrameRenderer.h"
+#include "slideshow/Geometry.h"
+
+namespace lumora {
+
+class TAnimateThread;
+class TCustomLumorascreen;
+
+enum class TBackgroundMode { bmNone, bmTiled, bmStretched, bmCentered };
+enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+enum class TAlign { alNone, alClient };
+
+// A picture object: holds a graphic (possibly an empty 0 x 0 bitmap) or none.
+struct TPicture {
+  std::optional<Bitmap> Graphic;
+  bool HasGraphic() const { return Graphic.has_value(); }
+};
+
+using TNotifyEvent = std::function<void(TCustomLumorascreen&)>;
+using TCustomDrawEvent = std::function<void(TCustomLumorascreen&, Bitmap& picture, Bitmap& screen)>;
+
+class TCustomLumorascreen {
+ public:
+  explicit TCustomLumorascreen(SurfaceHost& host);
+  virtual ~TCustomLumorascreen();
+  TCustomLumorascreen(const TCustomLumorascreen&) = delete;
+  TCustomLumorascreen& operator=(const TCustomLumorascreen&) = delete;
+
+  // Pictures. Changing Picture does not change what is shown; a transition does.
+  const TPicture& Picture() const { return picture_; }
+  void SetPicture(TPicture picture);
+  const TPicture& BgPicture() const { return bgPicture_; }
+  void SetBgPicture(TPicture picture);
+  TBackgroundMode BgMode() const { return bgMode_; }
+  void SetBgMode(TBackgroundMode mode);
+
+  // Layout.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
+  bool Center() const { return center_; }
+  void SetCenter(bool on);
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool on);
+  bool StretchFine() const { return stretchFine_; }
+  void SetStretchFine(bool on);
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign a) { align_ = a; }
+  TColor Color() const { return color_; }
+  void SetColor(TColor c) { color_ = c; }
+  // Position in the parent and size; the host reports every change.
+  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+  int32_t Left() const { return left_; }
+  int32_t Top() const { return top_; }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  Rect ClientRect() const { return {0, 0, width_, height_}; }
+  bool TransparentMode() const { return transparentMode_; }
+  void SetTransparentMode(bool on) { transparentMode_ = on; }
+  TColor TransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(TColor c) { transparentColor_ = c; }
+
+  // Transition settings.
+  uint8_t Style() const { return style_; }
+  void SetStyle(uint8_t s) { style_ = s; }
+  uint16_t Step() const { return step_; }
+  void SetStep(uint16_t s);  // kept within 1 to 100
+  uint16_t Delay() const { return delay_; }
+  void SetDelay(uint16_t ms) { delay_ = ms; }
+  bool Reverse() const { return reverse_; }
+  void SetReverse(bool on) { reverse_ = on; }
+  bool Threaded() const { return threaded_; }
+  void SetThreaded(bool on) { threaded_ = on; }
+  TThreadPriority ThreadPriority() const { return threadPriority_; }
+  void SetThreadPriority(TThreadPriority p) { threadPriority_ = p; }
+  bool Manual() const { return manual_; }
+  void SetManual(bool on);
+
+  // The run.
+  uint8_t Progress() const { return progress_; }
+  void SetProgress(uint32_t value);
+  bool Animating() const { return animating_; }
+  void Animate();
+  void Stop();
+
+  // Painting. Paint composes the control into the paint buffer, which the host then puts on
+  // the screen (leaving TransparentColor pixels undrawn in transparent mode).
+  void Paint();
+  const Bitmap& PaintBuffer() const { return paintBuffer_; }
+  const Bitmap& ScreenBuffer() const { return screen_; }
+  Rect BufferRect() const { return bufferRect_; }
+  void RepaintBufferRect(Rect r);
+  void ClearScreen();
+  // The host's paint handler brackets Paint with these, so that repaint requests made while
+  // painting are dropped instead of nesting.
+  void BeginPaint() { painting_ = true; }
+  void EndPaint() { painting_ = false; }
+
+  TNotifyEvent OnChange, OnProgress, OnComplete, OnMouseEnter, OnMouseLeave;
+  TCustomDrawEvent OnCustomDraw, OnBeforeNewFrame, OnAfterNewFrame;
+
+ protected:
+  virtual void PictureChanged();
+
+ private:
+  friend class TAnimateThread;
+
+  void BgPictureChanged();
+  void Repaint();
+  void UpdateBufferRect();
+  void AdjustToPicture();
+  void PrepareFrames();
+  void RunLoop();
+  void RunInPlace();
+  void NextStep();
+  bool EndReached() const;
+  void RenderFrame();
+  void TransitionDone();
+  void ReleaseFrames();
+  void WaitForThread();
+  Rect StretchTarget() const;
+
+  SurfaceHost& host_;
+  TPicture picture_, bgPicture_;
+  TBackgroundMode bgMode_ = TBackgroundMode::bmTiled;
+  bool autoSize_ = true, center_ = false, stretch_ = false, stretchFine_ = false;
+  TAlign align_ = TAlign::alNone;
+  TColor color_ = 0xFFFFFF;
+  int32_t left_ = 0, top_ = 0, width_ = 100, height_ = 100;
+  bool transparentMode_ = false;
+  TColor transparentColor_ = 0;
+
+  // Read by the animation thread between frames; written on the main thread only.
+  std::atomic<uint8_t> style_{101};
+  std::atomic<uint16_t> step_{4}, delay_{30};
+  std::atomic<uint8_t> progress_{0};
+  std::atomic<bool> reverse_{false}, manual_{false}, stopping_{false}, cutToEnd_{false};
+  bool threaded_ = true;
+  TThreadPriority threadPriority_ = TThreadPriority::tpNormal;
+  bool animating_ = false;
+  bool painting_ = false, destroying_ = false;
+
+  Bitmap screen_, paintBuffer_;
+  std::optional<Bitmap> oldFrame_, newFrame_;
+  Rect bufferRect_;
+  FrameRenderer renderer_;
+  PixelCopier copier_;
+  TAnimateThread* thread_ = nullptr;             // the running thread, cleared by TransitionDone
+  std::unique_ptr<TAnimateThread> threadOwner_;  // kept until the thread has ended and is joined
+};
+
+// Draws graphic unscaled over r, in as many rows and columns as cover it.
+void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier);
+
+}  // namespace lumora

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "PixelTestSupport.h"
+#include "slideshow/Lumorascreen.h"
+
+namespace lumora {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what the surface asks of its window; paints at once when asked to.
+class TestHost : public SurfaceHost {
+ public:
+  std::vector<Rect> invalidated;
+  int updates = 0;
+  TCustomLumorascreen* surface = nullptr;
+  MainThreadQueue queue;
+
+  void InvalidateRect(const Rect& r) override { invalidated.push_back(r); }
+  void UpdateNow() override {
+    ++updates;
+    if (surface) {
+      surface->BeginPaint();
+      surface->Paint();
+      surface->EndPaint();
+    }
+  }
+  void ProcessMessages() override { queue.RunPending(); }
+  uint32_t TickCount() override {
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  }
+  MainThreadQueue& Queue() override { return queue; }
+};
+
+struct SurfaceFixture : ::testing::Test {
+  TestHost host;
+  std::unique_ptr<TCustomLumorascreen> surface = std::make_unique<TCustomLumorascreen>(host);
+  std::vector<int> frames;  // Progress of every rendered frame
+  int completions = 0;
+
+  void SetUp() override {
+    host.surface = surface.get();
+    surface->SetAlign(TAlign::alClient);
+    surface->SetBounds(0, 0, 16, 12);
+    surface->SetDelay(1);
+    surface->SetStyle(5);
+    surface->OnProgress = [this](TCustomLumorascreen& s) { frames.push_back(s.Progress()); };
+    surface->OnComplete = [this](TCustomLumorascreen&) { ++completions; };
+  }
+  void Show(bool tagged) { surface->SetPicture({test::CodedPicture(16, 12, tagged)}); }
+  bool ServeUntilComplete(int count = 1) {
+    return host.queue.ServeUntil([&] { return completions >= count; }, 10s);
+  }
+  std::vector<int> Expected(int from, int to, int step) {
+    std::vector<int> v;
+    for (int p = from; step > 0 ? p < to : p > to; p += step) v.push_back(p);
+    v.push_back(to);
+    return v;
+  }
+};
+
+TEST_F(SurfaceFixture, ThreadedForwardRunRendersEveryStepAndCompletesOnce) {
+  Show(true);
+  surface->Animate();
+  ASSERT_TRUE(ServeUntilComplete());
+  EXPECT_EQ(frames, Expected(4, 100, 4));
+  frames.clear();
+  Show(false);
+  surface->Animate();  // after a forward run the start frame 0 is rendered inside Animate
+  EXPECT_EQ(frames, std::vector<int>{0});
+  ASSERT_TRUE(ServeUntilComplete(2));
+  EXPECT_EQ(frames, Expected(0, 100, 4));
+  EXPECT_EQ(completions, 2);
+  EXPECT_FALSE(surface->Animating());
+  EXPECT_TRUE(surface->ScreenBuffer().SameContent(*surface->Picture().Graphic));
+  host.queue.ServeUntil([] { return false; }, 50ms);  // nothing more arrives
+  EXPECT_EQ(completions, 2);
+}
+
+TEST_F(SurfaceFixture, StepOfOneHundredRendersOneFrame) {
+  surface->SetStep(100);
+  Show(true);
+  surface->Animate();
+  ASSERT_TRUE(ServeUntilComplete());
+  EXPECT_EQ(frames, std::vector<int>{100});
+}
+
+TEST_F(SurfaceFixture, StopEndsWithoutCompletion) {
+  surface->SetDelay(20);
+  Show(true);
+  surface->Animate();
+  host.queue.ServeUntil([&] { return frames.size() >= 2; }, 10s);
+  surface->Stop();
+  EXPECT_FALSE(surface->Animating());
+  const size_t rendered = frames.size();
+  EXPECT_LT(rendered, 25u);
+  host.queue.ServeUntil([] { return false; }, 60ms);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(frames.size(), rendered);
+  // A new run starts from the frame now shown.
+  Show(false);
+  surface->SetDelay(1);
+  surface->Animate();
+  ASSERT_TRUE(ServeUntilComplete());
+}
+
+TEST_F(SurfaceFixture, ManualRunIsDrivenByTheCallerThenResumed) {
+  surface->SetManual(true);
+  Show(true);
+  surface->Animate();
+  EXPECT_TRUE(surface->Animating());
+  EXPECT_TRUE(frames.empty());  // Progress was already 0: no start frame
+  surface->SetProgress(50);
+  surface->SetProgress(50);  // unchanged: nothing
+  surface->SetProgress(100);  // reaching the end ends nothing by itself
+  EXPECT_EQ(frames, (std::vector<int>{50, 100}));
+  EXPECT_TRUE(surface->Animating());
+  surface->SetProgress(48);
+  surface->SetManual(false);  // resumes from 48
+  ASSERT_TRUE(ServeUntilComplete());
+  EXPECT_EQ(frames, (std::vector<int>{50, 100, 48, 52, 56, 60, 64, 68, 72, 76, 80, 84, 88, 92, 96, 100}));
+}
+
+TEST_F(SurfaceFixture, ManualSetDuringARunLeavesItOpen) {
+  surface->SetDelay(10);
+  Show(true);
+  surface->Animate();
+  host.queue.ServeUntil([&] { return frames.size() >= 2; }, 10s);
+  surface->SetManual(true);
+  host.queue.ServeUntil([] { return false; }, 80ms);
+  EXPECT_TRUE(surface->Animating());
+  EXPECT_EQ(completions, 0);
+  surface->Stop();
+  EXPECT_FALSE(surface->Animating());
+  EXPECT_EQ(completions, 0);
+}
+
+TEST_F(SurfaceFixture, ReverseRunEndsShowingTheOldContent) {
+  Show(true);
+  surface->Animate();
+  ASSERT_TRUE(ServeUntilComplete());
+  const Bitmap before = surface->ScreenBuffer();
+  frames.clear();
+  surface->SetReverse(true);
+  surface->SetStep(30);
+  Show(false);
+  surface->Animate();
+  ASSERT_TRUE(ServeUntilComplete(2));
+  EXPECT_EQ(frames, (std::vector<int>{70, 40, 10, 0}));  // 100 was already the position
+  EXPECT_TRUE(surface->ScreenBuffer().SameContent(before));
+}
+
+TEST_F(SurfaceFixture, CutWithoutHandlerEndsInEitherDirection) {
+  surface->SetStyle(0);
+  for (bool reverse : {false, true}) {
+    surface->SetReverse(reverse);
+    Show(reverse);
+    surface->Animate();
+    ASSERT_TRUE(ServeUntilComplete(reverse ? 2 : 1)) << reverse;
+    EXPECT_EQ(surface->Progress(), 100);
+    EXPECT_TRUE(surface->ScreenBuffer().SameContent(*surface->Picture().Graphic));
+  }
+}
+
+TEST_F(SurfaceFixture, InPlaceRunServesMessagesAndCompletes) {
+  surface->SetThreaded(false);
+  Show(true);
+  surface->Animate();  // returns when the run has ended
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(frames, Expected(4, 100, 4));
+}
+
+TEST_F(SurfaceFixture, DestroyingDuringAThreadedRunEndsTheThreadFirst) {
+  surface->SetDelay(10);
+  Show(true);
+  surface->Animate();
+  host.queue.ServeUntil([&] { return frames.size() >= 2; }, 10s);
+  surface.reset();
+  EXPECT_EQ(completions, 0);
+}
+
+TEST_F(SurfaceFixture, FramesRepaintOnlyWhatChanged) {
+  surface->SetManual(true);
+  Show(true);
+  surface->Animate();
+  host.invalidated.clear();
+  surface->SetProgress(50);  // style 5: a wipe from the left, X = 8
+  ASSERT_EQ(host.invalidated.size(), 1u);
+  EXPECT_EQ(host.invalidated[0], (Rect{0, 0, 8, 12}));
+  host.invalidated.clear();
+  surface->SetProgress(25);  // going back repaints the whole buffer
+  EXPECT_EQ(host.invalidated[0], (Rect{0, 0, 16, 12}));
+  host.invalidated.clear();
+  surface->SetStyle(200);  // above 127: nothing drawn, nothing repainted
+  surface->SetProgress(75);
+  EXPECT_TRUE(host.invalidated.empty());
+  EXPECT_EQ(frames.back(), 75);
+}
+
+TEST_F(SurfaceFixture, SettingThePictureDoesNotChangeTheDisplay) {
+  Show(true);
+  surface->Animate();
+  ASSERT_TRUE(ServeUntilComplete());
+  const Bitmap shown = surface->ScreenBuffer();
+  Show(false);
+  EXPECT_TRUE(surface->ScreenBuffer().SameContent(shown));
+}
+
+TEST_F(SurfaceFixture, ClearScreenOnlyBetweenTransitions) {
+  surface->SetManual(true);
+  Show(true);
+  surface->Animate();
+  surface->SetProgress(100);
+  surface->ClearScreen();
+  EXPECT_FALSE(surface->ScreenBuffer().Empty());
+  surface->Stop();
+  surface->ClearScreen();
+  EXPECT_TRUE(surface->ScreenBuffer().Empty());
+}
+
+TEST(SurfaceProperties, StepIsKeptWithinOneToOneHundred) {
+  TestHost host;
+  TCustomLumorascreen s(host);
+  s.SetStep(0);
+  EXPECT_EQ(s.Step(), 1);
+  s.SetStep(500);
+  EXPECT_EQ(s.Step(), 100);
+}
+
+TEST(SurfacePaint, CentredLargerBufferIsCroppedEquallyAndStretchFineFits) {
+  TestHost host;
+  TCustomLumorascreen s(host);
+  host.surface = &s;
+  s.SetAlign(TAlign::alClient);
+  s.SetBounds(0, 0, 10, 10);
+  s.SetCenter(true);
+  s.SetManual(true);
+  s.SetPicture({test::CodedPicture(15, 10, true)});
+  s.Animate();
+  s.SetProgress(100);
+  EXPECT_EQ(s.BufferRect(), (Rect{-2, 0, 13, 10}));  // one more column cut on the right
+  s.Paint();
+  EXPECT_EQ(s.PaintBuffer().Pixel(0, 0), test::Coded(2, 0, true));
+  s.SetStretch(true);
+  s.SetStretchFine(true);
+  s.Paint();
+  // 15 x 10 fitted into 10 x 10: 10 x 7 (6.67 rounded) at (0, 1); above and below, the
+  // background colour.
+  EXPECT_EQ(s.PaintBuffer().Pixel(5, 0), s.Color());
+  EXPECT_TRUE(test::CodedTag(s.PaintBuffer().Pixel(5, 1)));
+  EXPECT_TRUE(test::CodedTag(s.PaintBuffer().Pixel(5, 7)));
+  EXPECT_EQ(s.PaintBuffer().Pixel(5, 8), s.Color());
+}
+
+TEST(TileDraw, CoversTheRectangleWithWholeTiles) {
+  Bitmap canvas(100, 100, 0);
+  Bitmap tile = test::CodedPicture(30, 30, true);
+  PixelCopier copier;
+  TileDraw(canvas, {0, 0, 100, 100}, tile, copier);
+  for (auto [x, y] : {std::pair{0, 0}, {99, 99}, {31, 95}, {65, 3}})
+    EXPECT_EQ(canvas.Pixel(x, y), test::Coded(x % 30, y % 30, true)) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace lumora
