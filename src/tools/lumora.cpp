@@ -7,12 +7,17 @@
 
 #include "platform/Platform.h"
 #include "tools/Inspect.h"
+#include "tools/Render.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: lumora inspect [--builder-folder DIR] SAVER_PATH [-- ARG...]\n"
-    "  Prints, as JSON, what the saver at SAVER_PATH started with ARG... would load.\n";
+    "  Prints, as JSON, what the saver at SAVER_PATH started with ARG... would load.\n"
+    "       lumora render-frame --style N --progress P [--step S] [--seed K] OLD.bmp NEW.bmp OUT.bmp\n"
+    "  One frame of transition style N at Progress P from OLD to NEW (24-bit BMPs of one size).\n"
+    "       lumora render-transition --style N [--step S] [--reverse] [--seed K] OLD.bmp NEW.bmp OUT\n"
+    "  The whole run into numbered BMP frames in folder OUT, or an animation if OUT ends in .gif.\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "lumora: %s\n", problem);
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage(nullptr);
   std::vector<std::string> rest(argv + 2, argv + argc);
   if (std::strcmp(argv[1], "inspect") == 0) return Inspect(rest);
+  if (std::strcmp(argv[1], "render-frame") == 0) return lumora::RenderFrameCommand(rest);
+  if (std::strcmp(argv[1], "render-transition") == 0) return lumora::RenderTransitionCommand(rest);
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kUsage, stdout);
     return 0;

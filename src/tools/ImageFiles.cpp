@@ -1,0 +1,193 @@
+#include "tools/ImageFiles.h"
+
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+namespace lumora {
+
+namespace {
+
+uint32_t U32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t U16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+
+void Put16(std::string& s, uint32_t v) {
+  s += char(v & 0xFF);
+  s += char((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, uint32_t v) {
+  Put16(s, v & 0xFFFF);
+  Put16(s, v >> 16);
+}
+
+}  // namespace
+
+bool ReadBmp24(const std::string& b, Bitmap& out, std::string& error) {
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return error = "not a BMP file", false;
+  const uint32_t offset = U32(b, 10), headerSize = U32(b, 14);
+  if (headerSize < 40) return error = "not a Windows BMP (old header)", false;
+  const int32_t width = static_cast<int32_t>(U32(b, 18));
+  const int32_t rawHeight = static_cast<int32_t>(U32(b, 22));
+  if (U16(b, 28) != 24 || U32(b, 30) != 0) return error = "not a 24-bit uncompressed BMP", false;
+  if (width <= 0 || rawHeight == 0 || width > 16384 || rawHeight > 16384 || rawHeight < -16384)
+    return error = "unsupported size", false;
+  const bool topDown = rawHeight < 0;
+  const int32_t height = topDown ? -rawHeight : rawHeight;
+  const size_t stride = Bitmap::StrideFor(width);
+  if (offset > b.size() || b.size() - offset < stride * static_cast<size_t>(height))
+    return error = "the file is shorter than its pixels", false;
+  out = Bitmap(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    const int32_t fileRow = topDown ? y : height - 1 - y;
+    std::memcpy(out.Row(y), b.data() + offset + stride * static_cast<size_t>(fileRow), static_cast<size_t>(width) * 3);
+  }
+  return true;
+}
+
+std::string WriteBmp24(const Bitmap& bmp) {
+  const size_t stride = Bitmap::StrideFor(bmp.Width());
+  const uint32_t pixels = static_cast<uint32_t>(stride * static_cast<size_t>(bmp.Height()));
+  std::string s = "BM";
+  Put32(s, 54 + pixels);
+  Put32(s, 0);
+  Put32(s, 54);
+  Put32(s, 40);
+  Put32(s, static_cast<uint32_t>(bmp.Width()));
+  Put32(s, static_cast<uint32_t>(bmp.Height()));
+  Put16(s, 1);
+  Put16(s, 24);
+  Put32(s, 0);
+  Put32(s, pixels);
+  Put32(s, 2835);
+  Put32(s, 2835);
+  Put32(s, 0);
+  Put32(s, 0);
+  for (int y = bmp.Height() - 1; y >= 0; --y) {
+    s.append(reinterpret_cast<const char*>(bmp.Row(y)), static_cast<size_t>(bmp.Width()) * 3);
+    s.append(stride - static_cast<size_t>(bmp.Width()) * 3, '\0');
+  }
+  return s;
+}
+
+namespace {
+
+// GIF's variable-width LZW, written in sub-blocks of up to 255 bytes.
+class LzwWriter {
+ public:
+  explicit LzwWriter(std::string& out) : out_(out) {}
+
+  void Encode(const std::vector<uint8_t>& indices) {
+    out_ += char(8);  // minimum code size
+    Reset();
+    Emit(kClear);
+    int32_t prefix = -1;
+    for (uint8_t c : indices) {
+      if (prefix < 0) {
+        prefix = c;
+        continue;
+      }
+      const uint32_t key = (uint32_t(prefix) << 8) | c;
+      auto it = table_.find(key);
+      if (it != table_.end()) {
+        prefix = it->second;
+        continue;
+      }
+      Emit(prefix);
+      if (next_ < 4096) {
+        table_[key] = next_++;
+        if (next_ > (1 << width_) && width_ < 12) ++width_;
+      } else {
+        Emit(kClear);
+        Reset();
+      }
+      prefix = c;
+    }
+    if (prefix >= 0) Emit(prefix);
+    Emit(kClear + 1);  // end of information
+    if (bits_ > 0) Byte(static_cast<uint8_t>(acc_));
+    FlushBlock();
+    out_ += char(0);
+  }
+
+ private:
+  static constexpr int32_t kClear = 256;
+  void Reset() {
+    table_.clear();
+    next_ = kClear + 2;
+    width_ = 9;
+  }
+  void Emit(int32_t code) {
+    acc_ |= uint32_t(code) << bits_;
+    bits_ += width_;
+    while (bits_ >= 8) {
+      Byte(static_cast<uint8_t>(acc_ & 0xFF));
+      acc_ >>= 8;
+      bits_ -= 8;
+    }
+  }
+  void Byte(uint8_t b) {
+    block_ += char(b);
+    if (block_.size() == 255) FlushBlock();
+  }
+  void FlushBlock() {
+    if (block_.empty()) return;
+    out_ += char(block_.size());
+    out_ += block_;
+    block_.clear();
+  }
+
+  std::string& out_;
+  std::string block_;
+  std::unordered_map<uint32_t, int32_t> table_;
+  int32_t next_ = 0, width_ = 9;
+  uint32_t acc_ = 0;
+  int bits_ = 0;
+};
+
+}  // namespace
+
+std::string WriteAnimatedGif(const std::vector<Bitmap>& frames, int delayMs) {
+  if (frames.empty()) return {};
+  const int w = frames[0].Width(), h = frames[0].Height();
+  std::string s = "GIF89a";
+  Put16(s, static_cast<uint32_t>(w));
+  Put16(s, static_cast<uint32_t>(h));
+  s += char(0xF7);  // global colour table of 256 entries
+  s += char(0);
+  s += char(0);
+  for (int i = 0; i < 256; ++i) {
+    s += char(((i >> 5) & 7) * 255 / 7);
+    s += char(((i >> 2) & 7) * 255 / 7);
+    s += char((i & 3) * 255 / 3);
+  }
+  s += "\x21\xFF\x0BNETSCAPE2.0\x03\x01";
+  Put16(s, 0);  // loop for ever
+  s += char(0);
+  for (const Bitmap& f : frames) {
+    s += "\x21\xF9\x04";
+    s += char(0);
+    Put16(s, static_cast<uint32_t>((delayMs + 5) / 10));
+    s += char(0);
+    s += char(0);
+    s += char(0x2C);
+    Put32(s, 0);
+    Put16(s, static_cast<uint32_t>(w));
+    Put16(s, static_cast<uint32_t>(h));
+    s += char(0);
+    std::vector<uint8_t> indices;
+    indices.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* p = f.Row(y);
+      for (int x = 0; x < w; ++x, p += 3)
+        indices.push_back(static_cast<uint8_t>((p[2] >> 5) << 5 | (p[1] >> 5) << 2 | (p[0] >> 6)));
+    }
+    LzwWriter(s).Encode(indices);
+  }
+  s += char(0x3B);
+  return s;
+}
+
+}  // namespace lumora
