@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "slideshow/FrameRenderer.h"
+#include "slideshow/Lumorascreen.h"
 #include "slideshow/Random.h"
+#include "tools/HeadlessHost.h"
 
 namespace lumora {
 namespace {
@@ -88,9 +90,36 @@ void BM_Style(benchmark::State& state) {
   state.counters["x_floor"] = total / static_cast<double>(state.iterations()) / FloorSeconds(f);
 }
 
+// Paint: the background colour and the screen buffer composed into the paint buffer.
+void BM_Paint(benchmark::State& state) {
+  Pair& f = PairOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  HeadlessHost host;
+  TCustomLumorascreen surface(host);
+  host.Surface = &surface;
+  surface.SetAlign(TAlign::alClient);
+  surface.SetBounds(0, 0, f.old.Width(), f.old.Height());
+  surface.SetColor(0x203040);
+  surface.SetStyle(0);
+  surface.SetThreaded(false);
+  surface.SetPicture({f.next});
+  surface.Animate();
+  double total = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    surface.Paint();
+    benchmark::ClobberMemory();
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    total += t;
+    state.SetIterationTime(t);
+  }
+  state.counters["x_floor"] = total / static_cast<double>(state.iterations()) / FloorSeconds(f);
+}
+
 void Register() {
   for (auto [w, h] : {std::pair{1920, 1080}, {3840, 2160}}) {
     benchmark::RegisterBenchmark(("floor/" + std::to_string(w)).c_str(), BM_Floor)
+        ->Args({w, h, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("paint/" + std::to_string(w)).c_str(), BM_Paint)
         ->Args({w, h, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
     for (int style = 1; style <= 127; ++style)
       benchmark::RegisterBenchmark(("style/" + std::to_string(w) + "/" + std::to_string(style)).c_str(), BM_Style)
@@ -111,7 +140,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (int w : {1920, 3840}) {
-      std::vector<double> all, pieceAndMask;
+      std::vector<double> all;
       double worst = 0;
       int worstStyle = 0;
       for (int style = 1; style <= 127; ++style) {
@@ -119,7 +148,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         if (it == ratios_.end()) continue;
         all.push_back(it->second);
         if (style < 118 || style > 122) {
-          pieceAndMask.push_back(it->second);
           if (it->second > worst) worst = it->second, worstStyle = style;
         }
       }
@@ -129,10 +157,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         auto it = ratios_.find("style/" + std::to_string(w) + "/" + std::to_string(s));
         return it == ratios_.end() ? 0.0 : it->second;
       };
+      auto paint = ratios_.find("paint/" + std::to_string(w));
       std::printf("\n%d: median style %.2fx floor; worst piece or mask style %d at %.2fx; blend (118) %.2fx; "
-                  "swing (119-122) %.2fx %.2fx %.2fx %.2fx\n",
+                  "swing (119-122) %.2fx %.2fx %.2fx %.2fx; paint %.2fx\n",
                   w, all[all.size() / 2], worstStyle, worst, ratio(118), ratio(119), ratio(120), ratio(121),
-                  ratio(122));
+                  ratio(122), paint == ratios_.end() ? 0.0 : paint->second);
     }
   }
 

@@ -12,11 +12,13 @@ void FillRow(uint8_t* row, int count, TColor c) {
     std::memset(row, b, static_cast<size_t>(count) * 3);
     return;
   }
-  for (int x = 0; x < count; ++x) {
-    row[3 * x] = b;
-    row[3 * x + 1] = g;
-    row[3 * x + 2] = r;
-  }
+  if (count <= 0) return;
+  row[0] = b;
+  row[1] = g;
+  row[2] = r;
+  // Doubling copies of the pixels already written.
+  const size_t total = static_cast<size_t>(count) * 3;
+  for (size_t done = 3; done < total; done *= 2) std::memcpy(row + done, row, std::min(done, total - done));
 }
 
 }  // namespace
@@ -44,8 +46,16 @@ void Bitmap::Resize(int width, int height, TColor fill) {
   stride_ = stride;
 }
 
-void Bitmap::Fill(TColor colour) {
-  for (int y = 0; y < height_; ++y) FillRow(Row(y), width_, colour);
+void Bitmap::Fill(TColor colour) { FillRect(0, 0, width_, height_, colour); }
+
+void Bitmap::FillRect(int left, int top, int right, int bottom, TColor colour) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_);
+  bottom = std::min(bottom, height_);
+  if (left >= right || top >= bottom) return;
+  FillRow(Row(top) + 3 * left, right - left, colour);
+  for (int y = top + 1; y < bottom; ++y) CopyPixels(Row(y) + 3 * left, Row(top) + 3 * left, right - left);
 }
 
 TColor Bitmap::Pixel(int x, int y) const {

@@ -28,6 +28,7 @@ class Bitmap {
   // Keeps what fits of the old content; any area the resize adds takes the fill colour.
   void Resize(int width, int height, TColor fill = 0);
   void Fill(TColor colour);
+  void FillRect(int left, int top, int right, int bottom, TColor colour);  // clipped
 
   // The pixel at (x, y) as a colour value 0x00BBGGRR.
   TColor Pixel(int x, int y) const;

@@ -122,9 +122,19 @@ Rect TCustomLumorascreen::StretchTarget() const {
 
 void TCustomLumorascreen::Paint() {
   paintBuffer_.Resize(width_, height_);
-  paintBuffer_.Fill(color_);
   const Rect client = ClientRect();
-  if (bgPicture_.HasGraphic() && !bgPicture_.Graphic->Empty()) {
+  const bool background = bgPicture_.HasGraphic() && !bgPicture_.Graphic->Empty() && bgMode_ != TBackgroundMode::bmNone;
+  const Rect shown = screen_.Empty() ? Rect{} : (stretch_ ? StretchTarget() : bufferRect_);
+  if (background || shown.Width() <= 0 || shown.Height() <= 0) {
+    paintBuffer_.Fill(color_);
+  } else {
+    // Only what the screen buffer leaves uncovered needs the colour.
+    paintBuffer_.FillRect(0, 0, width_, shown.Top, color_);
+    paintBuffer_.FillRect(0, shown.Bottom, width_, height_, color_);
+    paintBuffer_.FillRect(0, shown.Top, shown.Left, shown.Bottom, color_);
+    paintBuffer_.FillRect(shown.Right, shown.Top, width_, shown.Bottom, color_);
+  }
+  if (background) {
     const Bitmap& bg = *bgPicture_.Graphic;
     const Rect whole{0, 0, bg.Width(), bg.Height()};
     switch (bgMode_) {
@@ -138,10 +148,7 @@ void TCustomLumorascreen::Paint() {
       case TBackgroundMode::bmNone: break;
     }
   }
-  if (!screen_.Empty()) {
-    const Rect source{0, 0, screen_.Width(), screen_.Height()};
-    copier_.Copy(paintBuffer_, stretch_ ? StretchTarget() : bufferRect_, screen_, source);
-  }
+  if (!screen_.Empty()) copier_.Copy(paintBuffer_, shown, screen_, Rect{0, 0, screen_.Width(), screen_.Height()});
 }
 
 void TCustomLumorascreen::RepaintBufferRect(Rect r) {
