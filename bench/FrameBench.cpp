@@ -133,7 +133,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       auto it = r.counters.find("x_floor");
-      if (it != r.counters.end()) ratios_[r.benchmark_name()] = it->second.value;
+      if (it != r.counters.end()) ratios_[r.run_name.function_name] = it->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }

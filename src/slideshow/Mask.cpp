@@ -95,6 +95,20 @@ void Mask::AddRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, i
   }
 }
 
+void Mask::AddSpansToRows(int32_t top, int32_t bottom, const std::vector<Span>& spans) {
+  scratch_.clear();
+  for (const Span& span : spans) {
+    const int32_t b = Clamp(span.Begin, 0, width_), e = Clamp(span.End, 0, width_);
+    if (b < e) scratch_.push_back({b, e});
+  }
+  if (scratch_.empty()) return;
+  const int32_t y0 = Clamp(std::min(top, bottom), 0, height_), y1 = Clamp(std::max(top, bottom), 0, height_);
+  for (int32_t y = y0; y < y1; ++y) {
+    std::vector<Span>& row = rows_[static_cast<size_t>(y)];
+    row.insert(row.end(), scratch_.begin(), scratch_.end());
+  }
+}
+
 void Mask::AddTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
   const int64_t xs[3] = {x1, x2, x3}, ys[3] = {y1, y2, y3};
   const int32_t top = Clamp(std::min({y1, y2, y3}), 0, height_);

@@ -24,6 +24,9 @@ class Mask {
   void AddRect(int32_t l, int32_t t, int32_t r, int32_t b);
   // The rectangle with each corner cut along a quarter of an ellipse w wide and h high.
   void AddRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t h);
+  // The same spans (sorted by Begin) in every row from top to bottom: how bands that share
+  // their rows, such as the column bands of a comb, are added at the cost of copies.
+  void AddSpansToRows(int32_t top, int32_t bottom, const std::vector<Span>& spans);
   // The filled triangle: the pixels whose centres lie inside it.
   void AddTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
 

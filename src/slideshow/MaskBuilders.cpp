@@ -19,8 +19,36 @@ struct Axis {
   }
 };
 
+// Column bands of a comb share their rows a few ways only (one or two extents a phase), so
+// they are gathered by extent and each group is laid into its rows at once.
+class ColumnGroups {
+ public:
+  explicit ColumnGroups(Mask& out) : out_(out) {}
+  ~ColumnGroups() {
+    for (const Group& g : groups_) out_.AddSpansToRows(g.top, g.bottom, g.spans);
+  }
+  void Band(int32_t from, int32_t at, int32_t to, int32_t atEnd) {
+    const int32_t top = std::min(from, to), bottom = std::max(from, to);
+    if (top == bottom || at == atEnd) return;
+    Group* group = nullptr;
+    for (Group& g : groups_)
+      if (g.top == top && g.bottom == bottom) group = &g;
+    if (!group) group = &groups_.emplace_back(Group{top, bottom, {}});
+    group->spans.push_back({std::min(at, atEnd), std::max(at, atEnd)});
+  }
+
+ private:
+  struct Group {
+    int32_t top, bottom;
+    std::vector<Mask::Span> spans;
+  };
+  Mask& out_;
+  std::vector<Group> groups_;
+};
+
 // length: the band length (W for rows, H for columns); range: the extent the bands step over.
-void CombBands(const Axis& ax, int32_t a, int32_t length, int32_t range, int32_t m, uint8_t k) {
+template <typename Bands>
+void CombBands(Bands& ax, int32_t a, int32_t length, int32_t range, int32_t m, uint8_t k) {
   if (k == 0) return;
   if (a <= length) {
     for (int32_t i = 0; i < range + 5; i += 10) {
@@ -100,8 +128,10 @@ void ScatterBands(const Axis& ax, int32_t a, int32_t length, int32_t range, uint
 }  // namespace
 
 void CombRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, int32_t m, uint8_t kx, uint8_t ky) {
-  CombBands({out, true}, a, w, h, m, kx);
-  CombBands({out, false}, b, h, w, m, ky);
+  Axis rows{out, true};
+  CombBands(rows, a, w, h, m, kx);
+  ColumnGroups columns(out);
+  CombBands(columns, b, h, w, m, ky);
 }
 
 void RaggedRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, uint8_t kx, uint8_t ky) {

@@ -137,7 +137,7 @@ int32_t FirstTrue(int32_t lo, int32_t hi, Pred pred) {
 void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, double angle) {
   const long double sl = std::sin(static_cast<long double>(angle)), cl = std::cos(static_cast<long double>(angle));
   const double s = static_cast<double>(sl), c = static_cast<double>(cl);
-  const int32_t w = next.Width(), h = next.Height();
+  const int32_t w = std::min(next.Width(), screen.Width()), h = std::min(next.Height(), screen.Height());
   // dx * c and dx * s depend on the column only; each pixel then needs one add per axis.
   xc_.resize(static_cast<size_t>(w));
   xs_.resize(static_cast<size_t>(w));
@@ -145,7 +145,7 @@ void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, 
     xc_[static_cast<size_t>(x)] = double(x - cx) * c;
     xs_[static_cast<size_t>(x)] = double(x - cx) * s;
   }
-  const int32_t sw = screen.Width(), sh = screen.Height();
+  const int32_t sw = w, sh = h;
   const double* xc = xc_.data();
   const double* xs = xs_.data();
   for (int32_t y = 0; y < h; ++y) {
@@ -154,18 +154,40 @@ void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, 
     auto sourceY = [&](int32_t x) { return cy + static_cast<int32_t>(std::lrint(xs[x] + yc)); };
     // Along a row both source coordinates only grow (the angle lies in the first quarter), so
     // the pixels that land inside the picture form one run; find its ends.
-    int32_t begin = 0, end = w;
-    if (c >= 0 && s >= 0) {
-      begin = std::max(FirstTrue(0, w, [&](int32_t x) { return sourceX(x) >= 0; }),
-                       FirstTrue(0, w, [&](int32_t x) { return sourceY(x) >= 0; }));
-      end = std::min(FirstTrue(0, w, [&](int32_t x) { return sourceX(x) >= sw; }),
-                     FirstTrue(0, w, [&](int32_t x) { return sourceY(x) >= sh; }));
-    }
     uint8_t* out = screen.Row(y);
-    for (int32_t x = begin; x < end; ++x) {
+    if (c < 0 || s < 0) {  // not a turn the transitions make: pixel by pixel
+      for (int32_t x = 0; x < w; ++x) {
+        const int32_t sx = sourceX(x), sy = sourceY(x);
+        if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(sw) && static_cast<uint32_t>(sy) < static_cast<uint32_t>(sh))
+          std::memcpy(out + 3 * x, next.Row(sy) + 3 * sx, 3);
+      }
+      continue;
+    }
+    const int32_t begin = std::max(FirstTrue(0, w, [&](int32_t x) { return sourceX(x) >= 0; }),
+                                   FirstTrue(0, w, [&](int32_t x) { return sourceY(x) >= 0; }));
+    const int32_t end = std::min(FirstTrue(0, w, [&](int32_t x) { return sourceX(x) >= sw; }),
+                                 FirstTrue(0, w, [&](int32_t x) { return sourceY(x) >= sh; }));
+    // Inside the run every source pixel lies in the picture.
+    const uint8_t* pixels = next.Data();
+    const size_t stride = next.Stride();
+    int32_t x = begin;
+#if defined(__SSE2__)
+    // Two pixels at a time; the conversion rounds to nearest, ties to even, as lrint does.
+    const __m128d vys = _mm_set1_pd(ys), vyc = _mm_set1_pd(yc);
+    for (; x + 2 < end; x += 2) {
+      const __m128i ix = _mm_cvtpd_epi32(_mm_sub_pd(_mm_loadu_pd(xc + x), vys));
+      const __m128i iy = _mm_cvtpd_epi32(_mm_add_pd(_mm_loadu_pd(xs + x), vyc));
+      const int32_t sx0 = cx + _mm_cvtsi128_si32(ix), sx1 = cx + _mm_cvtsi128_si32(_mm_srli_si128(ix, 4));
+      const int32_t sy0 = cy + _mm_cvtsi128_si32(iy), sy1 = cy + _mm_cvtsi128_si32(_mm_srli_si128(iy, 4));
+      // Four bytes at a time: the fourth is rewritten by the next pixel, and bitmaps keep
+      // spare bytes after their last pixel.
+      std::memcpy(out + 3 * x, pixels + static_cast<size_t>(sy0) * stride + 3 * static_cast<size_t>(sx0), 4);
+      std::memcpy(out + 3 * x + 3, pixels + static_cast<size_t>(sy1) * stride + 3 * static_cast<size_t>(sx1), 4);
+    }
+#endif
+    for (; x < end; ++x) {
       const int32_t sx = sourceX(x), sy = sourceY(x);
-      if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(sw) && static_cast<uint32_t>(sy) < static_cast<uint32_t>(sh))
-        std::memcpy(out + 3 * x, next.Row(sy) + 3 * sx, 3);
+      std::memcpy(out + 3 * x, pixels + static_cast<size_t>(sy) * stride + 3 * static_cast<size_t>(sx), 3);
     }
   }
 }
