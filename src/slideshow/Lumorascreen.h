@@ -162,6 +162,12 @@ class TCustomLumorascreen {
   std::unique_ptr<TAnimateThread> threadOwner_;  // kept until the thread has ended and is joined
 };
 
+// The surface as the show uses it; the base class holds everything.
+class TLumorascreen : public TCustomLumorascreen {
+ public:
+  using TCustomLumorascreen::TCustomLumorascreen;
+};
+
 // Draws graphic unscaled over r, in as many rows and columns as cover it.
 void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier);
 

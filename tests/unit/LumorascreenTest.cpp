@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "PixelTestSupport.h"
@@ -38,7 +39,7 @@ class TestHost : public SurfaceHost {
 
 struct SurfaceFixture : ::testing::Test {
   TestHost host;
-  std::unique_ptr<TCustomLumorascreen> surface = std::make_unique<TCustomLumorascreen>(host);
+  std::unique_ptr<TCustomLumorascreen> surface = std::make_unique<TLumorascreen>(host);
   std::vector<int> frames;  // Progress of every rendered frame
   int completions = 0;
 
@@ -220,6 +221,28 @@ TEST_F(SurfaceFixture, ClearScreenOnlyBetweenTransitions) {
   surface->Stop();
   surface->ClearScreen();
   EXPECT_TRUE(surface->ScreenBuffer().Empty());
+}
+
+TEST_F(SurfaceFixture, FailedThreadedFrameEndsTheRunWithCompletion) {
+  Show(true);
+  surface->OnBeforeNewFrame = [this](TCustomLumorascreen&, Bitmap&, Bitmap&) {
+    if (frames.size() == 3) throw std::runtime_error("drawing failed");
+  };
+  surface->Animate();
+  ASSERT_TRUE(ServeUntilComplete());
+  EXPECT_EQ(frames, (std::vector<int>{4, 8, 12}));
+  EXPECT_FALSE(surface->Animating());
+}
+
+TEST_F(SurfaceFixture, FailedInPlaceRunReachesTheCallerWithoutCompletion) {
+  surface->SetThreaded(false);
+  Show(true);
+  surface->OnBeforeNewFrame = [this](TCustomLumorascreen&, Bitmap&, Bitmap&) {
+    if (frames.size() == 3) throw std::runtime_error("drawing failed");
+  };
+  EXPECT_THROW(surface->Animate(), std::runtime_error);
+  EXPECT_FALSE(surface->Animating());
+  EXPECT_EQ(completions, 0);
 }
 
 TEST(SurfaceProperties, StepIsKeptWithinOneToOneHundred) {
