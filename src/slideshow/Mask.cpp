@@ -37,6 +37,7 @@ void MergeRow(std::vector<Mask::Span>& row) {
 
 void Mask::Reset(int width, int height) {
   pending_ = {};
+  nextSlot_ = 0;
   width_ = width;
   height_ = height;
   if (rows_.size() < static_cast<size_t>(height)) rows_.resize(static_cast<size_t>(height));
@@ -55,21 +56,39 @@ void Mask::AddRect(int32_t l, int32_t t, int32_t r, int32_t b) {
   const int32_t x0 = Clamp(l, 0, width_), x1 = Clamp(r, 0, width_);
   if (x0 >= x1 || y0 >= y1) return;
   // Neighbouring bands of the same rows (overlapping scatter bands, say) join into one
-  // rectangle before they are spread over the rows.
-  if (pending_.Bottom > pending_.Top && pending_.Top == y0 && pending_.Bottom == y1 && x0 <= pending_.Right &&
-      x1 >= pending_.Left) {
-    pending_.Left = std::min(pending_.Left, x0);
-    pending_.Right = std::max(pending_.Right, x1);
-    return;
+  // rectangle before they are spread over the rows; a few such rectangles are kept open at
+  // once, since the builders interleave bands of different rows.
+  Rect* free = nullptr;
+  for (Rect& p : pending_) {
+    if (p.Bottom <= p.Top) {
+      if (!free) free = &p;
+      continue;
+    }
+    if (p.Top != y0 || p.Bottom != y1) continue;
+    if (x0 <= p.Right && x1 >= p.Left) {
+      p.Left = std::min(p.Left, x0);
+      p.Right = std::max(p.Right, x1);
+      return;
+    }
+    FlushPending(p);  // same rows, apart: this slot takes the new one
+    free = &p;
+    break;
   }
-  FlushPending();
-  pending_ = {x0, y0, x1, y1};
+  if (!free) {
+    free = &pending_[nextSlot_];
+    nextSlot_ = (nextSlot_ + 1) % pending_.size();
+    FlushPending(*free);
+  }
+  *free = {x0, y0, x1, y1};
+}
+
+void Mask::FlushPending(Rect& r) {
+  for (int32_t y = r.Top; y < r.Bottom; ++y) rows_[static_cast<size_t>(y)].push_back({r.Left, r.Right});
+  r = {};
 }
 
 void Mask::FlushPending() {
-  for (int32_t y = pending_.Top; y < pending_.Bottom; ++y)
-    rows_[static_cast<size_t>(y)].push_back({pending_.Left, pending_.Right});
-  pending_ = {};
+  for (Rect& r : pending_) FlushPending(r);
 }
 
 void Mask::AddRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t h) {

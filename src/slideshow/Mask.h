@@ -3,6 +3,7 @@
 // of one mask is reused from frame to frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -47,11 +48,13 @@ class Mask {
  private:
   void AddSpan(int32_t y, int64_t begin, int64_t end);
   void FlushPending();
+  void FlushPending(Rect& r);
 
   int width_ = 0, height_ = 0;
   std::vector<std::vector<Span>> rows_;
   std::vector<Span> scratch_;
-  Rect pending_;  // the last rectangle added, not yet spread over its rows
+  std::array<Rect, 32> pending_{};  // rectangles added, not yet spread over their rows
+  size_t nextSlot_ = 0;
 };
 
 }  // namespace lumora
