@@ -1,6 +1,8 @@
 #include "slideshow/MaskBuilders.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "slideshow/Random.h"
 
@@ -75,12 +77,45 @@ void CombBands(Bands& ax, int32_t a, int32_t length, int32_t range, int32_t m, u
   }
 }
 
+// Column bands of every length, given left to right: each row then takes the bands that
+// cross it in one sweep, joining neighbours, instead of every band visiting its rows.
+class ColumnSweep {
+ public:
+  explicit ColumnSweep(Mask& out) : out_(out) {}
+  ~ColumnSweep() {
+    if (bands_.empty()) return;
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
+    for (const Strip& b : bands_) top = std::min(top, b.top), bottom = std::max(bottom, b.bottom);
+    std::vector<Mask::Span> row;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, out_.Height()); ++y) {
+      row.clear();
+      for (const Strip& b : bands_) {
+        if (y < b.top || y >= b.bottom) continue;
+        if (!row.empty() && b.left <= row.back().End) row.back().End = std::max(row.back().End, b.right);
+        else row.push_back({b.left, b.right});
+      }
+      out_.AddSpansToRows(y, y + 1, row);
+    }
+  }
+  void Band(int32_t from, int32_t at, int32_t to, int32_t atEnd) {
+    bands_.push_back({std::min(at, atEnd), std::max(at, atEnd), std::min(from, to), std::max(from, to)});
+  }
+
+ private:
+  struct Strip {
+    int32_t left, right, top, bottom;
+  };
+  Mask& out_;
+  std::vector<Strip> bands_;
+};
+
 int32_t Jitter(int32_t c) {
   const int32_t first = Random(c);
   return first - Random(c);
 }
 
-void RaggedBands(const Axis& ax, int32_t a, int32_t length, int32_t range, uint8_t k) {
+template <typename Bands>
+void RaggedBands(Bands& ax, int32_t a, int32_t length, int32_t range, uint8_t k) {
   if (k == 0) return;
   const int32_t c = a < length ? length / 7 : 0;
   for (int32_t off = 0; off < range; off += 5) {
@@ -135,8 +170,10 @@ void CombRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, int32_t m
 }
 
 void RaggedRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, uint8_t kx, uint8_t ky) {
-  RaggedBands({out, true}, a, w, h, kx);
-  RaggedBands({out, false}, b, h, w, ky);
+  Axis rows{out, true};
+  RaggedBands(rows, a, w, h, kx);
+  ColumnSweep columns(out);
+  RaggedBands(columns, b, h, w, ky);
 }
 
 void ScatterRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, uint8_t kx, uint8_t ky) {

@@ -98,6 +98,20 @@ TEST(CombRegion, RowBandsGrowInTwoPhasesAndCompleteWithinTheMargin) {
   EXPECT_TRUE(Built(100, 20, [](Mask& m) { CombRegion(m, 30, 30, 100, 20, 0, 0, 0); }).IsEmpty());
 }
 
+TEST(CombRegion, ColumnBandsAreTheTransposeOfRowBands) {
+  for (uint8_t k = 1; k <= 5; ++k)
+    for (int32_t reach : {0, 10, 30, 41, 55}) {
+      Mask columns = Built(37, 41, [](Mask&) {}), rows = Built(41, 37, [](Mask&) {});
+      CombRegion(columns, 0, reach, 37, 41, 4, 0, k);
+      CombRegion(rows, reach, 0, 41, 37, 4, k, 0);
+      columns.Normalize();
+      rows.Normalize();
+      for (int y = 0; y < 41; ++y)
+        for (int x = 0; x < 37; ++x)
+          ASSERT_EQ(columns.Contains(x, y), rows.Contains(y, x)) << int(k) << " " << reach << " " << x << "," << y;
+    }
+}
+
 TEST(RaggedRegion, BandsOverlapByTheRemainderOfFive) {
   // With H = 103 row bands start every 5 rows and are 8 tall; with A = W there is no jitter.
   Mask m = Built(50, 103, [](Mask& m) { RaggedRegion(m, 50, 0, 50, 103, 1, 0); });
@@ -110,6 +124,24 @@ TEST(RaggedRegion, BandsOverlapByTheRemainderOfFive) {
     ASSERT_EQ(jittered.RowSpans(y).size(), 1u);
     EXPECT_EQ(jittered.RowSpans(y)[0].End, 700);
     EXPECT_NEAR(jittered.RowSpans(y)[0].Begin, 350, 99);  // jitter below W div 7 either way
+  }
+}
+
+// Column bands are laid differently from row bands; with the same random numbers, the
+// columns of a picture are the rows of its transpose.
+TEST(RaggedRegion, ColumnBandsAreTheTransposeOfRowBands) {
+  for (uint8_t k = 1; k <= 4; ++k) {
+    Mask columns, rows;
+    columns.Reset(37, 23);
+    rows.Reset(23, 37);
+    SeedRandom(11);
+    RaggedRegion(columns, 0, 9, 37, 23, 0, k);
+    SeedRandom(11);
+    RaggedRegion(rows, 9, 0, 23, 37, k, 0);
+    columns.Normalize();
+    rows.Normalize();
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 37; ++x) ASSERT_EQ(columns.Contains(x, y), rows.Contains(y, x)) << int(k) << " " << x << "," << y;
   }
 }
 
