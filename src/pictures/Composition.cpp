@@ -1,0 +1,124 @@
+#include "pictures/Composition.h"
+
+#include <algorithm>
+
+#include "pictures/Resample.h"
+#include "slideshow/Lumorascreen.h"
+#include "slideshow/PixelOps.h"
+#include "slideshow/Random.h"
+
+namespace lumora {
+
+namespace {
+
+// Draws src unscaled with its top-left at (x, y), clipped to dst.
+void DrawAt(Bitmap& dst, const Bitmap& src, int32_t x, int32_t y) {
+  const int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int32_t x1 = std::min(x + src.Width(), dst.Width()), y1 = std::min(y + src.Height(), dst.Height());
+  for (int32_t row = y0; row < y1; ++row) CopyPixels(dst.Row(row) + 3 * x0, src.Row(row - y) + 3 * (x0 - x), x1 - x0);
+}
+
+}  // namespace
+
+void FittedSize(int32_t pw, int32_t ph, int32_t w, int32_t h, bool always, int32_t& outW, int32_t& outH) {
+  outW = pw;
+  outH = ph;
+  if (!always && pw <= w && ph <= h) return;
+  if (pw <= 0 || ph <= 0) return;
+  if (int64_t(pw) * h >= int64_t(ph) * w) {
+    outW = w;
+    outH = static_cast<int32_t>(int64_t(ph) * w / pw);
+  } else {
+    outH = h;
+    outW = static_cast<int32_t>(int64_t(pw) * h / ph);
+  }
+}
+
+void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always) {
+  int32_t fw, fh;
+  FittedSize(picture.Width(), picture.Height(), w, h, always, fw, fh);
+  if (fw == picture.Width() && fh == picture.Height()) return;
+  picture = Resample(picture, fw, fh);
+}
+
+void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour) {
+  const int32_t pw = picture.Width(), ph = picture.Height();
+  const bool random = c.RandomPosition && (pw < w || ph < h);
+  const bool back = c.BackImageMode != 0;
+  if (!random && !back) return;
+  Bitmap composed(w, h, colour);
+  if (back && c.BackImage && !c.BackImage->Empty()) {
+    if (c.BackImageMode == 1) {
+      PixelCopier copier;
+      TileDraw(composed, Rect{0, 0, w, h}, *c.BackImage, copier);
+    } else {
+      composed = Resample(*c.BackImage, w, h);
+    }
+  }
+  Point at{(w - pw) / 2, (h - ph) / 2};
+  if (random) {
+    at.X = w - pw > 0 ? Random(w - pw) : 0;
+    at.Y = h - ph > 0 ? Random(h - ph) : 0;
+  }
+  DrawAt(composed, picture, at.X, at.Y);
+  picture = std::move(composed);
+}
+
+Point CaptionOrigin(const Composition& c, int32_t w, int32_t h, int32_t tw, int32_t th) {
+  Point p;
+  if (c.CaptionPosition == 5) {
+    p = {std::max(c.CaptionX, 0), std::max(c.CaptionY, 0)};
+    if (p.X > w) p.X = w - tw;
+    if (p.Y > h) p.Y = h - th;
+    return p;
+  }
+  p.X = (w - tw) / 2;
+  const int32_t fh = c.FittedHeight, top = (h - fh) / 2;
+  switch (c.CaptionPosition) {
+    case 1: p.Y = top + fh + 10; break;
+    case 2: p.Y = top - (th + 10); break;
+    case 4: p.Y = 10; break;
+    default: p.Y = h - (th + 10); break;
+  }
+  p.Y = std::max(p.Y, 10);
+  p.X = std::max(p.X, 0);
+  return p;
+}
+
+void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text) {
+  if (c.CaptionText.empty() || c.CaptionPosition == 0) return;
+  Bitmap composed(w, h, colour);
+  DrawAt(composed, picture, (w - picture.Width()) / 2, (h - picture.Height()) / 2);
+  int32_t tw = 0, th = 0;
+  text.Measure(c.Font, c.CaptionText, tw, th);
+  const Point at = CaptionOrigin(c, w, h, tw, th);
+  text.Draw(composed, at.X, at.Y, c.Font, c.CaptionText);
+  picture = std::move(composed);
+}
+
+void SavePrevious(Composition& c, const Bitmap& picture) {
+  if (!c.Previous) c.Previous = picture;
+}
+
+void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour) {
+  if (c.BackImageMode != 0) return;
+  const int32_t rw = c.PadToClient ? w : c.Previous->Width(), rh = c.PadToClient ? h : c.Previous->Height();
+  const int32_t pw = picture.Width(), ph = picture.Height();
+  const bool pad = c.PadToClient || rw > pw || rh > ph;
+  c.Previous = picture;
+  if (!pad) return;
+  Bitmap padded(std::max(rw, pw) + 3, std::max(rh, ph) + 3, colour);
+  DrawAt(padded, picture, (padded.Width() - pw) / 2 + 1, (padded.Height() - ph) / 2 + 1);
+  picture = std::move(padded);
+}
+
+void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text) {
+  if (c.FitPictures) FitPicture(picture, w, h, c.FitAlways);
+  c.FittedHeight = picture.Height();
+  ComposeOnBackground(picture, c, w, h, colour);
+  CaptionStep(picture, c, w, h, colour, text);
+  SavePrevious(c, picture);
+  PadToPrevious(picture, c, w, h, colour);
+}
+
+}  // namespace lumora

@@ -1,0 +1,63 @@
+// Composing a loaded picture for the show: fitting it to the surface, placing it on the
+// background colour or image, drawing its caption and padding it over the previous picture.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "slideshow/Bitmap.h"
+
+namespace lumora {
+
+struct CaptionFont {
+  std::string Name = "MS Sans Serif";
+  int32_t Size = 9;  // points
+  TColor Colour = 0;
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+};
+
+// What the platform offers for caption text: one line, measured and drawn without a box.
+class TextRenderer {
+ public:
+  virtual ~TextRenderer() = default;
+  virtual void Measure(const CaptionFont& font, const std::string& text, int32_t& width, int32_t& height) = 0;
+  virtual void Draw(Bitmap& canvas, int32_t x, int32_t y, const CaptionFont& font, const std::string& text) = 0;
+};
+
+// The composition fields of the picture surface.
+struct Composition {
+  bool ComposePicture = true, FitPictures = false, FitAlways = false;
+  int32_t FittedHeight = 0;  // the picture's height right after fitting
+  std::optional<Bitmap> Previous;
+  bool PadToClient = false;
+  std::string CaptionText;
+  CaptionFont Font;
+  uint8_t CaptionPosition = 0;  // 0 none, 1 below, 2 above, 3 bottom, 4 top, 5 at (X, Y); others as 3
+  int32_t CaptionX = 0, CaptionY = 0;
+  bool RandomPosition = false;
+  uint8_t BackImageMode = 0;  // 0 colour, 1 image tiled, others image stretched
+  std::optional<Bitmap> BackImage;
+};
+
+struct Point {
+  int32_t X = 0, Y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// The size a pw x ph picture takes on a w x h surface: the limiting side becomes the surface's,
+// the other follows the exact quotient, truncated. Unchanged when it fits and always is off.
+void FittedSize(int32_t pw, int32_t ph, int32_t w, int32_t h, bool always, int32_t& outW, int32_t& outH);
+
+void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always);
+void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour);
+Point CaptionOrigin(const Composition& c, int32_t w, int32_t h, int32_t textW, int32_t textH);
+void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text);
+void SavePrevious(Composition& c, const Bitmap& picture);
+void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour);
+
+// Every step after loading, in order: fit (when on), remember the height, background,
+// caption, keep the previous picture, pad.
+void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text);
+
+}  // namespace lumora

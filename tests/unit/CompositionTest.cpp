@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "PixelTestSupport.h"
+#include "pictures/Composition.h"
+#include "pictures/Resample.h"
+#include "slideshow/Random.h"
+
+namespace lumora {
+namespace {
+
+// Text 7 pixels a character wide and 13 high, drawn as a block of the font colour.
+class BlockText : public TextRenderer {
+ public:
+  std::vector<Point> drawnAt;
+  void Measure(const CaptionFont&, const std::string& text, int32_t& w, int32_t& h) override {
+    w = 7 * static_cast<int32_t>(text.size());
+    h = 13;
+  }
+  void Draw(Bitmap& canvas, int32_t x, int32_t y, const CaptionFont& font, const std::string& text) override {
+    drawnAt.push_back({x, y});
+    canvas.FillRect(x, y, x + 7 * static_cast<int32_t>(text.size()), y + 13, font.Colour);
+  }
+};
+
+TEST(FittedSize, ExactQuotientsFillTheSurface) {
+  struct Case {
+    int32_t pw, ph, w, h;
+    bool always;
+    int32_t fw, fh;
+  } cases[] = {
+      {1024, 768, 800, 600, false, 800, 600},  // not the 800 x 599 of a rounding artefact
+      {1280, 1024, 800, 600, false, 750, 600},
+      {768, 1024, 800, 600, false, 450, 600},
+      {400, 300, 800, 600, false, 400, 300},
+      {400, 300, 800, 600, true, 800, 600},
+      {1000, 10, 800, 600, false, 800, 8},
+      {333, 777, 800, 600, false, 257, 600},  // 333 * 600 / 777 = 257.1
+  };
+  for (const Case& c : cases) {
+    int32_t fw, fh;
+    FittedSize(c.pw, c.ph, c.w, c.h, c.always, fw, fh);
+    EXPECT_EQ(fw, c.fw) << c.pw << "x" << c.ph;
+    EXPECT_EQ(fh, c.fh) << c.pw << "x" << c.ph;
+  }
+}
+
+TEST(Resample, ShrinkingAveragesAndEnlargingRepeats) {
+  Bitmap checks(4, 2);
+  for (int x = 0; x < 4; ++x) {
+    checks.SetPixel(x, 0, x % 2 ? 0xFFFFFF : 0);
+    checks.SetPixel(x, 1, x % 2 ? 0 : 0xFFFFFF);
+  }
+  Bitmap half = Resample(checks, 2, 1);  // each new pixel covers two white and two black
+  EXPECT_EQ(half.Pixel(0, 0), 0x808080);
+  EXPECT_EQ(half.Pixel(1, 0), 0x808080);
+  Bitmap thirds = Resample(Bitmap(3, 1, 0x906030), 2, 1);  // a flat colour stays itself
+  EXPECT_EQ(thirds.Pixel(1, 0), 0x906030);
+  const Bitmap coded = test::CodedPicture(5, 3, true);
+  Bitmap big = Resample(coded, 10, 6);
+  EXPECT_EQ(big.Pixel(9, 5), coded.Pixel(4, 2));
+  EXPECT_EQ(big.Pixel(2, 3), coded.Pixel(1, 1));
+}
+
+TEST(Composition, CaptionPositionsForEachCode) {
+  Composition c;
+  c.FittedHeight = 400;
+  const int32_t w = 800, h = 600, tw = 70, th = 13;
+  struct Case {
+    uint8_t code;
+    Point at;
+  } cases[] = {
+      {1, {365, 100 + 400 + 10}},
+      {2, {365, 100 - 23}},
+      {3, {365, 600 - 23}},
+      {4, {365, 10}},
+      {9, {365, 600 - 23}},  // any other code acts as 3
+  };
+  for (const Case& k : cases) {
+    c.CaptionPosition = k.code;
+    EXPECT_EQ(CaptionOrigin(c, w, h, tw, th), k.at) << int(k.code);
+  }
+  // A picture as high as the surface: above it means y 10, below it means out of sight.
+  c.FittedHeight = 600;
+  c.CaptionPosition = 2;
+  EXPECT_EQ(CaptionOrigin(c, w, h, tw, th).Y, 10);
+  c.CaptionPosition = 1;
+  EXPECT_EQ(CaptionOrigin(c, w, h, tw, th).Y, 610);
+  // Code 5: at (X, Y); negatives become 0; past the surface, the text ends at its edge.
+  c.CaptionPosition = 5;
+  c.CaptionX = -4;
+  c.CaptionY = 33;
+  EXPECT_EQ(CaptionOrigin(c, w, h, tw, th), (Point{0, 33}));
+  c.CaptionX = 900;
+  c.CaptionY = 700;
+  EXPECT_EQ(CaptionOrigin(c, w, h, tw, th), (Point{730, 587}));
+  // A caption wider than the surface starts at 0.
+  c.CaptionPosition = 3;
+  EXPECT_EQ(CaptionOrigin(c, w, h, 900, th).X, 0);
+}
+
+TEST(Composition, PaddingCoversThePreviousPicture) {
+  Composition c;
+  BlockText text;
+  Bitmap first(800, 600, 0x112233);
+  ComposeLoadedPicture(first, c, 800, 600, 0, text);
+  EXPECT_EQ(first.Width(), 800);  // the first picture is its own previous one: no padding
+  Bitmap second = test::CodedPicture(600, 600, true);
+  ComposeLoadedPicture(second, c, 800, 600, 0x000001, text);
+  ASSERT_EQ(second.Width(), 803);
+  ASSERT_EQ(second.Height(), 603);
+  EXPECT_EQ(second.Pixel(102, 2), test::Coded(0, 0, true));
+  EXPECT_EQ(second.Pixel(101, 2), 0x000001);
+  EXPECT_EQ(c.Previous->Width(), 600);  // kept unpadded
+  // Padding to the client size, as the preview does.
+  Composition preview;
+  preview.PadToClient = true;
+  Bitmap small(100, 50, 0xABCDEF);
+  ComposeLoadedPicture(small, preview, 160, 120, 0, text);
+  EXPECT_EQ(small.Width(), 163);
+  EXPECT_EQ(small.Height(), 123);
+}
+
+TEST(Composition, RandomPlacementStaysOnTheSurface) {
+  Composition c;
+  c.RandomPosition = true;
+  BlockText text;
+  SeedRandom(4);
+  for (int i = 0; i < 50; ++i) {
+    Bitmap p = test::CodedPicture(300, 600, true);  // smaller only in width
+    ComposeOnBackground(p, c, 800, 600, 0);
+    int left = -1;
+    for (int x = 0; x < 800 && left < 0; ++x)
+      if (test::CodedTag(p.Pixel(x, 0))) left = x;
+    ASSERT_GE(left, 0);
+    ASSERT_LE(left, 800 - 300 - 1);
+    EXPECT_EQ(p.Pixel(left, 0), test::Coded(0, 0, true));  // no vertical offset
+  }
+  Bitmap exact = test::CodedPicture(800, 600, true);
+  ComposeOnBackground(exact, c, 800, 600, 0);
+  EXPECT_EQ(exact.Pixel(0, 0), test::Coded(0, 0, true));  // the surface's size: centred
+}
+
+TEST(Composition, BackgroundImageTiledOrStretched) {
+  Composition c;
+  c.BackImageMode = 1;
+  c.BackImage = test::CodedPicture(30, 20, false);
+  Bitmap p(10, 10, 0xFFFFFF);
+  ComposeOnBackground(p, c, 100, 50, 0);
+  EXPECT_EQ(p.Pixel(65, 45), test::Coded(5, 5, false));  // tiles from the top-left corner
+  EXPECT_EQ(p.Pixel(45, 20), 0xFFFFFF);                  // the picture, centred
+  c.BackImageMode = 2;
+  c.BackImage = Bitmap(5, 5, 0x0000FF);
+  Bitmap q(10, 10, 0xFFFFFF);
+  ComposeOnBackground(q, c, 100, 50, 0);
+  EXPECT_EQ(q.Pixel(0, 0), 0x0000FF);
+  EXPECT_EQ(q.Pixel(99, 49), 0x0000FF);
+}
+
+TEST(Composition, CaptionIsDrawnOnASurfaceSizedPicture) {
+  Composition c;
+  c.CaptionText = "Hello";
+  c.CaptionPosition = 3;
+  c.Font.Colour = 0x00FF00;
+  BlockText text;
+  Bitmap p(200, 100, 0xFFFFFF);
+  ComposeLoadedPicture(p, c, 400, 300, 0, text);
+  ASSERT_EQ(text.drawnAt.size(), 1u);
+  EXPECT_EQ(text.drawnAt[0], (Point{(400 - 35) / 2, 300 - 23}));
+  EXPECT_EQ(p.Width(), 400);
+  EXPECT_EQ(p.Pixel(100, 100), 0xFFFFFF);
+  EXPECT_EQ(p.Pixel(200, 280), 0x00FF00);
+  c.CaptionPosition = 0;
+  Bitmap q(200, 100, 0xFFFFFF);
+  ComposeLoadedPicture(q, c, 400, 300, 0, text);
+  EXPECT_EQ(text.drawnAt.size(), 1u);  // no caption
+}
+
+}  // namespace
+}  // namespace lumora
