@@ -16,7 +16,9 @@ if [ "$what" = tsan ] || [ "$what" = all ]; then
   cmake --build "$root/build/tsan" -j "$jobs" --target unit_tests
 fi
 if [ "$what" = windows ] || [ "$what" = all ]; then
+  bash "$root/scripts/build-windows-deps.sh"
   cmake -S "$root" -B "$root/build/win32" -DCMAKE_BUILD_TYPE=Release \
+        -DLUMORA_WINDOWS_DEPS="$root/deps/i686" \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
   cmake --build "$root/build/win32" -j "$jobs"
 fi

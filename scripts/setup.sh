@@ -8,7 +8,7 @@ SUDO=$(need_root)
 
 native_pkgs=(cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
              libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core)
-windows_pkgs=(g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool imagemagick nasm)
+windows_pkgs=(g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool imagemagick nasm dpkg-dev make)
 
 missing=()
 check() {

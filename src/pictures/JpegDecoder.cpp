@@ -1,0 +1,151 @@
+#include "pictures/JpegDecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "pictures/BmpDecoder.h"
+
+namespace lumora {
+
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void OnMessage(j_common_ptr, int) {}  // warnings (a truncated file, say) are not shown
+
+// Everything between setjmp and the decoder's end lives in plain C state, so that a longjmp
+// out of the library skips no destructor. Rows go to the caller's buffer through `rows`.
+struct Job {
+  const unsigned char* data;
+  unsigned long size;
+  int minWidth, minHeight;
+  int fullWidth = 0, fullHeight = 0;
+  int width = 0, height = 0, components = 0;
+  bool cmyk = false;
+  unsigned char* pixels = nullptr;  // filled by the caller after the header is read
+  size_t stride = 0;
+  int (*allocate)(Job*) = nullptr;  // makes room for width x height; 0 on refusal
+  void* owner = nullptr;
+  char message[JMSG_LENGTH_MAX] = "";
+};
+
+int RunDecoder(Job* job) {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.base);
+  err.base.error_exit = OnError;
+  err.base.emit_message = OnMessage;
+  if (setjmp(err.jump)) {
+    std::memcpy(job->message, err.message, sizeof job->message);
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, job->data, job->size);
+  jpeg_read_header(&cinfo, TRUE);
+  job->fullWidth = static_cast<int>(cinfo.image_width);
+  job->fullHeight = static_cast<int>(cinfo.image_height);
+  job->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = job->cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  // The smallest scale M/8 that still gives the size asked for.
+  cinfo.scale_denom = 8;
+  cinfo.scale_num = 8;
+  if (job->minWidth >= 0 && job->minHeight >= 0) {
+    for (unsigned m = 1; m <= 8; ++m) {
+      if (uint64_t(job->fullWidth) * m >= uint64_t(job->minWidth) * 8 &&
+          uint64_t(job->fullHeight) * m >= uint64_t(job->minHeight) * 8) {
+        cinfo.scale_num = m;
+        break;
+      }
+    }
+  }
+  jpeg_calc_output_dimensions(&cinfo);
+  job->width = static_cast<int>(cinfo.output_width);
+  job->height = static_cast<int>(cinfo.output_height);
+  job->components = cinfo.out_color_components;
+  if (!job->allocate(job)) {
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+  }
+  jpeg_start_decompress(&cinfo);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = job->pixels + job->stride * cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return 1;
+}
+
+struct Target {
+  Bitmap* bitmap;
+  std::vector<unsigned char> cmykRows;
+};
+
+int Allocate(Job* job) {
+  auto* target = static_cast<Target*>(job->owner);
+  if (job->width <= 0 || job->height <= 0 || job->width > kMaxPictureSide || job->height > kMaxPictureSide ||
+      int64_t(job->width) * job->height > kMaxPicturePixels) {
+    std::snprintf(job->message, sizeof job->message, "the picture is too large");
+    return 0;
+  }
+  *target->bitmap = Bitmap(job->width, job->height);
+  if (job->cmyk) {
+    job->stride = static_cast<size_t>(job->width) * 4;
+    target->cmykRows.resize(job->stride * static_cast<size_t>(job->height));
+    job->pixels = target->cmykRows.data();
+  } else {
+    job->stride = target->bitmap->Stride();
+    job->pixels = target->bitmap->Data();
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error, JpegInfo* info, int minWidth,
+                int minHeight) {
+  Target target{&out, {}};
+  Job job{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
+          minWidth, minHeight};
+  job.allocate = Allocate;
+  job.owner = &target;
+  if (bytes.size() < 4) {
+    error = "not a JPEG file";
+    return false;
+  }
+  if (!RunDecoder(&job)) {
+    error = job.message[0] ? job.message : "not a JPEG file";
+    return false;
+  }
+  if (job.cmyk) {
+    // Adobe writes CMYK inverted: each channel times the inverted black, over 255.
+    for (int y = 0; y < job.height; ++y) {
+      const unsigned char* in = target.cmykRows.data() + job.stride * static_cast<size_t>(y);
+      uint8_t* o = out.Row(y);
+      for (int x = 0; x < job.width; ++x, in += 4) {
+        o[3 * x] = static_cast<uint8_t>(in[2] * in[3] / 255);
+        o[3 * x + 1] = static_cast<uint8_t>(in[1] * in[3] / 255);
+        o[3 * x + 2] = static_cast<uint8_t>(in[0] * in[3] / 255);
+      }
+    }
+  }
+  if (info) *info = {job.fullWidth, job.fullHeight};
+  return true;
+}
+
+}  // namespace lumora
