@@ -35,8 +35,12 @@ void FittedSize(int32_t pw, int32_t ph, int32_t w, int32_t h, bool always, int32
 }
 
 void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always) {
+  FitPicture(picture, w, h, always, picture.Width(), picture.Height());
+}
+
+void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always, int32_t ownW, int32_t ownH) {
   int32_t fw, fh;
-  FittedSize(picture.Width(), picture.Height(), w, h, always, fw, fh);
+  FittedSize(ownW, ownH, w, h, always, fw, fh);
   if (fw == picture.Width() && fh == picture.Height()) return;
   picture = Resample(picture, fw, fh);
 }
@@ -90,9 +94,9 @@ void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TC
   Bitmap composed(w, h, colour);
   DrawAt(composed, picture, (w - picture.Width()) / 2, (h - picture.Height()) / 2);
   int32_t tw = 0, th = 0;
-  text.Measure(c.Font, c.CaptionText, tw, th);
+  text.Measure(c.CaptionFont, c.CaptionText, tw, th);
   const Point at = CaptionOrigin(c, w, h, tw, th);
-  text.Draw(composed, at.X, at.Y, c.Font, c.CaptionText);
+  text.Draw(composed, at.X, at.Y, c.CaptionFont, c.CaptionText);
   picture = std::move(composed);
 }
 
@@ -112,8 +116,9 @@ void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor
   picture = std::move(padded);
 }
 
-void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text) {
-  if (c.FitPictures) FitPicture(picture, w, h, c.FitAlways);
+void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text,
+                          int32_t ownW, int32_t ownH) {
+  if (c.FitPictures) FitPicture(picture, w, h, c.FitAlways, ownW, ownH);
   c.FittedHeight = picture.Height();
   ComposeOnBackground(picture, c, w, h, colour);
   CaptionStep(picture, c, w, h, colour, text);

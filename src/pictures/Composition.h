@@ -10,7 +10,7 @@
 
 namespace lumora {
 
-struct CaptionFont {
+struct TFont {
   std::string Name = "MS Sans Serif";
   int32_t Size = 9;  // points
   TColor Colour = 0;
@@ -21,8 +21,8 @@ struct CaptionFont {
 class TextRenderer {
  public:
   virtual ~TextRenderer() = default;
-  virtual void Measure(const CaptionFont& font, const std::string& text, int32_t& width, int32_t& height) = 0;
-  virtual void Draw(Bitmap& canvas, int32_t x, int32_t y, const CaptionFont& font, const std::string& text) = 0;
+  virtual void Measure(const TFont& font, const std::string& text, int32_t& width, int32_t& height) = 0;
+  virtual void Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) = 0;
 };
 
 // The composition fields of the picture surface.
@@ -32,7 +32,7 @@ struct Composition {
   std::optional<Bitmap> Previous;
   bool PadToClient = false;
   std::string CaptionText;
-  CaptionFont Font;
+  TFont CaptionFont;
   uint8_t CaptionPosition = 0;  // 0 none, 1 below, 2 above, 3 bottom, 4 top, 5 at (X, Y); others as 3
   int32_t CaptionX = 0, CaptionY = 0;
   bool RandomPosition = false;
@@ -50,6 +50,8 @@ struct Point {
 void FittedSize(int32_t pw, int32_t ph, int32_t w, int32_t h, bool always, int32_t& outW, int32_t& outH);
 
 void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always);
+// The same for a bitmap decoded at another size than the picture's own ownW x ownH.
+void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always, int32_t ownW, int32_t ownH);
 void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour);
 Point CaptionOrigin(const Composition& c, int32_t w, int32_t h, int32_t textW, int32_t textH);
 void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text);
@@ -57,7 +59,13 @@ void SavePrevious(Composition& c, const Bitmap& picture);
 void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour);
 
 // Every step after loading, in order: fit (when on), remember the height, background,
-// caption, keep the previous picture, pad.
-void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text);
+// caption, keep the previous picture, pad. ownW x ownH is the picture's own size, which a
+// scaled decode may have made larger than the bitmap: the fitted size comes from it.
+void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text,
+                          int32_t ownW, int32_t ownH);
+inline void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour,
+                                 TextRenderer& text) {
+  ComposeLoadedPicture(picture, c, w, h, colour, text, picture.Width(), picture.Height());
+}
 
 }  // namespace lumora

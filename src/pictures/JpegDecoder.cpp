@@ -33,6 +33,8 @@ struct Job {
   const unsigned char* data;
   unsigned long size;
   int minWidth, minHeight;
+  JpegSizeWanted wanted = nullptr;
+  void* context = nullptr;
   int fullWidth = 0, fullHeight = 0;
   int width = 0, height = 0, components = 0;
   bool cmyk = false;
@@ -61,6 +63,7 @@ int RunDecoder(Job* job) {
   job->fullHeight = static_cast<int>(cinfo.image_height);
   job->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = job->cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  if (job->wanted) job->wanted(job->context, job->fullWidth, job->fullHeight, &job->minWidth, &job->minHeight);
   // The smallest scale M/8 that still gives the size asked for.
   cinfo.scale_denom = 8;
   cinfo.scale_num = 8;
@@ -118,12 +121,14 @@ int Allocate(Job* job) {
 }  // namespace
 
 bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error, JpegInfo* info, int minWidth,
-                int minHeight) {
+                int minHeight, JpegSizeWanted wanted, void* context) {
   Target target{&out, {}};
   Job job{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
           minWidth, minHeight};
   job.allocate = Allocate;
   job.owner = &target;
+  job.wanted = wanted;
+  job.context = context;
   if (bytes.size() < 4) {
     error = "not a JPEG file";
     return false;

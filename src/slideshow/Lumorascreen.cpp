@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pictures/PictureLoader.h"
 #include "slideshow/AnimateThread.h"
 
 namespace lumora {
@@ -99,6 +100,28 @@ void TCustomLumorascreen::BgPictureChanged() {
 void TCustomLumorascreen::AdjustToPicture() {
   if (!picture_.HasGraphic() || align_ != TAlign::alNone) return;
   SetBounds(left_, top_, picture_.Graphic->Width(), picture_.Graphic->Height());
+}
+
+// --- pictures from files ---
+
+void TCustomLumorascreen::SetPictureServices(FileSystem* files, TextRenderer* text, PlatformPictures* platform) {
+  files_ = files;
+  text_ = text;
+  platform_ = platform;
+}
+
+void TCustomLumorascreen::ShowPicture(const std::string& fileName) {
+  try {
+    if (!files_) return;
+    const bool compose = Compose.ComposePicture && text_;
+    const LoadedSize full =
+        LoadPicture(picture_, fileName, *files_, color_, platform_, compose ? &Compose : nullptr, width_, height_);
+    if (compose)
+      ComposeLoadedPicture(*picture_.Graphic, Compose, width_, height_, color_, *text_, full.Width, full.Height);
+    PictureChanged();
+  } catch (...) {
+    // A picture that cannot be shown leaves the one before it.
+  }
 }
 
 // --- geometry and painting ---

@@ -10,25 +10,23 @@
 #include <memory>
 #include <optional>
 
+#include "pictures/Composition.h"
+#include "platform/FileSystem.h"
 #include "platform/SurfaceHost.h"
 #include "slideshow/Bitmap.h"
 #include "slideshow/FrameRenderer.h"
 #include "slideshow/Geometry.h"
+#include "slideshow/Picture.h"
 
 namespace lumora {
 
 class TAnimateThread;
 class TCustomLumorascreen;
+class PlatformPictures;
 
 enum class TBackgroundMode { bmNone, bmTiled, bmStretched, bmCentered };
 enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 enum class TAlign { alNone, alClient };
-
-// A picture object: holds a graphic (possibly an empty 0 x 0 bitmap) or none.
-struct TPicture {
-  std::optional<Bitmap> Graphic;
-  bool HasGraphic() const { return Graphic.has_value(); }
-};
 
 using TNotifyEvent = std::function<void(TCustomLumorascreen&)>;
 using TCustomDrawEvent = std::function<void(TCustomLumorascreen&, Bitmap& picture, Bitmap& screen)>;
@@ -96,6 +94,12 @@ class TCustomLumorascreen {
   void Animate();
   void Stop();
 
+  // Pictures from files. ShowPicture loads the file into Picture and, with ComposePicture on,
+  // composes it for the surface; it never raises. The services must be set first.
+  void SetPictureServices(FileSystem* files, TextRenderer* text, PlatformPictures* platform);
+  void ShowPicture(const std::string& fileName);
+  Composition Compose;  // the composition fields
+
   // Painting. Paint composes the control into the paint buffer, which the host then puts on
   // the screen (leaving TransparentColor pixels undrawn in transparent mode).
   void Paint();
@@ -134,6 +138,9 @@ class TCustomLumorascreen {
   Rect StretchTarget() const;
 
   SurfaceHost& host_;
+  FileSystem* files_ = nullptr;
+  TextRenderer* text_ = nullptr;
+  PlatformPictures* platform_ = nullptr;
   TPicture picture_, bgPicture_;
   TBackgroundMode bgMode_ = TBackgroundMode::bmTiled;
   bool autoSize_ = true, center_ = false, stretch_ = false, stretchFine_ = false;

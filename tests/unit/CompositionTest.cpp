@@ -12,11 +12,11 @@ namespace {
 class BlockText : public TextRenderer {
  public:
   std::vector<Point> drawnAt;
-  void Measure(const CaptionFont&, const std::string& text, int32_t& w, int32_t& h) override {
+  void Measure(const TFont&, const std::string& text, int32_t& w, int32_t& h) override {
     w = 7 * static_cast<int32_t>(text.size());
     h = 13;
   }
-  void Draw(Bitmap& canvas, int32_t x, int32_t y, const CaptionFont& font, const std::string& text) override {
+  void Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) override {
     drawnAt.push_back({x, y});
     canvas.FillRect(x, y, x + 7 * static_cast<int32_t>(text.size()), y + 13, font.Colour);
   }
@@ -160,7 +160,7 @@ TEST(Composition, CaptionIsDrawnOnASurfaceSizedPicture) {
   Composition c;
   c.CaptionText = "Hello";
   c.CaptionPosition = 3;
-  c.Font.Colour = 0x00FF00;
+  c.CaptionFont.Colour = 0x00FF00;
   BlockText text;
   Bitmap p(200, 100, 0xFFFFFF);
   ComposeLoadedPicture(p, c, 400, 300, 0, text);

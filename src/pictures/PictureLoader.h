@@ -1,0 +1,42 @@
+// Loading one picture file into a picture object, by its extension: JPEG and GIF through their
+// decoders, BMP through ours, other kinds through the platform (icons and metafiles on Windows).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "pictures/Composition.h"
+#include "platform/FileSystem.h"
+#include "slideshow/Picture.h"
+
+namespace lumora {
+
+class PictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Picture kinds that only the platform knows; false when it does not know the extension or
+// cannot load the file. The result is flattened onto the colour given.
+class PlatformPictures {
+ public:
+  virtual ~PlatformPictures() = default;
+  virtual bool Load(const std::string& path, const std::string& upperExtension, TColor colour, Bitmap& out) = 0;
+};
+
+struct LoadedSize {
+  int32_t Width = 0, Height = 0;  // the picture's own size, whatever size it was decoded at
+};
+
+// Raises PictureError on failure. For JPEG and GIF the target holds a bitmap from the start,
+// so a failed decode leaves the bitmap it held (an empty one if none); for other kinds a
+// failure leaves the target as it was. fitTo, when given, lets a JPEG decode at a smaller
+// scale that is still at least the size the picture will be fitted to on a surface that size.
+LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem& files, TColor colour,
+                       PlatformPictures* platform, const Composition* fitTo = nullptr, int32_t surfaceW = 0,
+                       int32_t surfaceH = 0);
+
+// The extension of a file name in upper case, dot included ("" when none).
+std::string UpperExtension(const std::string& fileName);
+
+}  // namespace lumora

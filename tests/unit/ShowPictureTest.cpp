@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TempFolder.h"
+#include "pictures/PictureLoader.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "slideshow/Lumorascreen.h"
+#include "tools/HeadlessHost.h"
+
+namespace lumora {
+namespace {
+
+class NoText : public TextRenderer {
+ public:
+  void Measure(const TFont&, const std::string&, int32_t& w, int32_t& h) override { w = h = 0; }
+  void Draw(Bitmap&, int32_t, int32_t, const TFont&, const std::string&) override {}
+};
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(LUMORA_FIXTURES) + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct ShowFixture : ::testing::Test {
+  test::TempFolder dir;
+  PosixFileSystem files;
+  NoText text;
+  HeadlessHost host;
+  TLumorascreen surface{host};
+  void SetUp() override {
+    surface.SetAlign(TAlign::alClient);
+    surface.SetBounds(0, 0, 32, 24);
+    surface.SetPictureServices(&files, &text, nullptr);
+    surface.Compose.FitPictures = true;
+  }
+  int ShownWidth() const { return surface.Picture().HasGraphic() ? surface.Picture().Graphic->Width() : -1; }
+};
+
+TEST_F(ShowFixture, FailedLoadsKeepWhatWasThere) {
+  // A failed JPEG with nothing before: an empty bitmap; a PNG: no graphic at all.
+  surface.ShowPicture(dir.Write("broken.jpg", "not a jpeg"));
+  EXPECT_EQ(ShownWidth(), 0);
+  TLumorascreen other{host};
+  other.SetPictureServices(&files, &text, nullptr);
+  other.ShowPicture(dir.Write("picture.png", Fixture("rgb.jpg")));
+  EXPECT_FALSE(other.Picture().HasGraphic());
+  // A good picture, then failures of every kind: the good one stays.
+  surface.ShowPicture(dir.Write("good.JPEG", Fixture("rgb.jpg")));  // any case of the extension
+  EXPECT_EQ(ShownWidth(), 32);  // 64 x 48 fitted to 32 x 24
+  for (const char* bad : {"broken.jpg", "picture.png", "missing.gif", "broken.bmp"}) {
+    if (std::string(bad) == "broken.bmp") dir.Write(bad, "BM");
+    surface.ShowPicture(dir.Path() + bad);
+    EXPECT_EQ(ShownWidth(), 32) << bad;
+  }
+}
+
+TEST_F(ShowFixture, ScaledJpegDecodeIsFittedFromItsOwnSize) {
+  surface.SetBounds(0, 0, 20, 13);
+  surface.ShowPicture(dir.Write("rgb.jpg", Fixture("rgb.jpg")));
+  // 64 x 48 on 20 x 13: the height limits: 17 x 13 (64 * 13 / 48 = 17.3), from the 24 x 18
+  // that the 3/8 decode gives. Centred, then padded like any first picture: not at all.
+  ASSERT_TRUE(surface.Picture().HasGraphic());
+  EXPECT_EQ(surface.Compose.FittedHeight, 13);
+  EXPECT_EQ(surface.Picture().Graphic->Width(), 17);
+}
+
+}  // namespace
+}  // namespace lumora
