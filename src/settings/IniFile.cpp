@@ -32,6 +32,11 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+std::optional<std::string> IniFile::ReadValue(const std::string& section, const std::string& key) const {
+  if (!Document().RawValue(section, key)) return std::nullopt;
+  return Document().ReadString(section, key, "");
+}
+
 std::vector<std::string> IniFile::ReadSection(const std::string& section) const {
   return Document().KeyNames(section);
 }

@@ -25,6 +25,8 @@ class IniFile {
   int32_t ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) const;
   bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
   std::vector<std::string> ReadSection(const std::string& section) const;
+  // The value as ReadString gives it, or nothing when the key is missing.
+  std::optional<std::string> ReadValue(const std::string& section, const std::string& key) const;
 
   // True when the file was there and could be read at the first read.
   bool WasRead() const;

@@ -188,6 +188,11 @@ void TCustomLumorascreen::RepaintBufferRect(Rect r) {
   if (!destroying_) host_.InvalidateRect({r.Left + left_, r.Top + top_, r.Right + left_, r.Bottom + top_});
 }
 
+void TCustomLumorascreen::Refresh() {
+  Repaint();
+  if (!painting_) host_.UpdateNow();
+}
+
 void TCustomLumorascreen::ClearScreen() {
   if (animating_ || screen_.Empty()) return;
   screen_ = Bitmap();

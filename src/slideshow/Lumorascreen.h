@@ -97,6 +97,8 @@ class TCustomLumorascreen {
   // Pictures from files. ShowPicture loads the file into Picture and, with ComposePicture on,
   // composes it for the surface; it never raises. The services must be set first.
   void SetPictureServices(FileSystem* files, TextRenderer* text, PlatformPictures* platform);
+  TextRenderer* TextServices() const { return text_; }
+  PlatformPictures* PlatformServices() const { return platform_; }
   void ShowPicture(const std::string& fileName);
   Composition Compose;  // the composition fields
 
@@ -108,6 +110,8 @@ class TCustomLumorascreen {
   Rect BufferRect() const { return bufferRect_; }
   void RepaintBufferRect(Rect r);
   void ClearScreen();
+  // Repaints the whole control now.
+  void Refresh();
   // The host's paint handler brackets Paint with these, so that repaint requests made while
   // painting are dropped instead of nesting.
   void BeginPaint() { painting_ = true; }

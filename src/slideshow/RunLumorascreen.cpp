@@ -1,0 +1,177 @@
+#include "slideshow/RunLumorascreen.h"
+
+#include "pictures/PictureLoader.h"
+#include "settings/SaverLocation.h"
+#include "slideshow/Random.h"
+
+namespace lumora {
+
+namespace {
+
+struct Speed {
+  uint16_t step, delay;
+};
+// EffectSpeed2 1 (fastest) to 5 (slowest); other values leave the surface's own.
+constexpr Speed kSpeeds[5] = {{10, 1}, {6, 20}, {4, 30}, {2, 30}, {1, 30}};
+
+// Reads every file as the complement of its bytes: scrambled pictures are decoded from
+// memory, with no clear copy written anywhere.
+class UnscramblingFiles final : public FileSystem {
+ public:
+  explicit UnscramblingFiles(FileSystem& inner) : inner_(inner) {}
+  bool FileExists(const std::string& p) override { return inner_.FileExists(p); }
+  bool FolderExists(const std::string& p) override { return inner_.FolderExists(p); }
+  std::optional<std::vector<std::string>> ListFiles(const std::string& f, const std::string& p) override {
+    return inner_.ListFiles(f, p);
+  }
+  std::optional<std::string> ReadFile(const std::string& path) override {
+    std::optional<std::string> bytes = inner_.ReadFile(path);
+    if (bytes)
+      for (char& c : *bytes) c = static_cast<char>(~static_cast<unsigned char>(c));
+    return bytes;
+  }
+  bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
+
+ private:
+  FileSystem& inner_;
+};
+
+}  // namespace
+
+TRunLumorascreen::TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data,
+                                   FileSystem& files, bool previewMode)
+    : Surface(surface), Timer_(timer), PreviewMode(previewMode), data_(data), settings_(data.Settings),
+      files_(files) {
+  Surface.SetColor(0);
+  Surface.SetAlign(TAlign::alClient);
+  Surface.SetAutoSize(false);
+  Surface.SetBgMode(TBackgroundMode::bmNone);
+  Surface.SetCenter(true);
+  Surface.SetStretch(false);
+  Surface.SetStretchFine(false);
+  ApplySettings();
+  Surface.Compose.FitPictures = true;
+  if (PreviewMode) Surface.Compose.PadToClient = true;
+  Surface.OnComplete = [this](TCustomLumorascreen&) { TransitionComplete(); };
+  CurrentPicture.clear();
+  SequenceIndex = -1;
+  Timer_.OnTimer = [this] { Tick(); };
+  Timer_.SetInterval(100);
+  Timer_.SetEnabled(true);
+}
+
+void TRunLumorascreen::ApplySettings() {
+  const TSaverSetting& s = settings_;
+  Composition& c = Surface.Compose;
+  c.FitAlways = s.StetchImage;
+  Surface.SetColor(s.BackgroundColor);
+  if (s.EffectSpeed2 >= 1 && s.EffectSpeed2 <= 5) {
+    Surface.SetStep(kSpeeds[s.EffectSpeed2 - 1].step);
+    Surface.SetDelay(kSpeeds[s.EffectSpeed2 - 1].delay);
+  }
+  c.CaptionPosition = s.Position;
+  c.CaptionX = s.X;
+  c.CaptionY = s.Y;
+  c.CaptionFont = TFont{s.FontName, s.FontSize, s.FontColor, s.FontBold, s.FontItalic, s.FontUnderline, s.FontStrikeout};
+  c.BackImageMode = 0;
+  if (!PreviewMode && !s.Back_Mode_UseColor && files_.FileExists(s.Back_Image_Filename)) {
+    try {
+      TPicture back;
+      LoadPicture(back, s.Back_Image_Filename, files_, Surface.Color(), Surface.PlatformServices());
+      c.BackImage = std::move(back.Graphic);
+      c.BackImageMode = s.Back_Image_UseTiled ? 1 : 2;
+    } catch (...) {
+      c.BackImageMode = 0;
+    }
+  }
+  Surface.SetTransparentMode(s.TransparentMode);
+  Surface.SetTransparentColor(s.TransparentModeColor);
+}
+
+void TRunLumorascreen::Tick() {
+  Timer_.SetEnabled(false);
+  Timer_.SetInterval(static_cast<uint32_t>(std::max<int64_t>(int64_t(settings_.ImageInterval) * 1000, 0)));
+  NextPicture();
+  StartTransition();
+}
+
+bool TRunLumorascreen::AllPicturesSame() const {
+  const auto& items = settings_.Pictures.Items();
+  for (const std::string& p : items)
+    if (p != items.front()) return false;
+  return true;
+}
+
+void TRunLumorascreen::NextPicture() {
+  try {
+    SeedRandomFromClock();
+    const MediaList& pictures = settings_.Pictures;
+    if (!pictures.Empty()) {
+      const int32_t count = static_cast<int32_t>(pictures.Count());
+      int32_t i = 0;
+      if (AllPicturesSame()) {
+        i = 0;
+      } else if (settings_.RandomImage) {
+        do i = Random(count);
+        while (pictures[static_cast<size_t>(i)] == CurrentPicture);
+      } else {
+        if (++SequenceIndex > count - 1) SequenceIndex = 0;
+        i = SequenceIndex;
+      }
+      CurrentPicture = pictures[static_cast<size_t>(i)];
+    }
+    if (!files_.FileExists(CurrentPicture)) return;
+    UpdateCaption();
+    if (settings_.ImageEncrypt) ShowScrambled(CurrentPicture);
+    else Surface.ShowPicture(CurrentPicture);
+  } catch (...) {
+  }
+}
+
+void TRunLumorascreen::UpdateCaption() {
+  Composition& c = Surface.Compose;
+  c.CaptionText.clear();
+  if (settings_.ForceHide || settings_.Position == 0 || PreviewMode) return;
+  const std::string name(FileNamePart(CurrentPicture));
+  std::optional<std::string> caption = data_.DataFile ? data_.DataFile->ReadValue("captions", name) : std::nullopt;
+  c.CaptionText = caption ? *caption : BaseNameOf(name);
+  if (!c.CaptionText.empty()) Surface.Refresh();
+}
+
+void TRunLumorascreen::StartTransition() {
+  if (settings_.Pictures.Empty()) return;
+  try {
+    if (Surface.Animating()) Surface.Stop();
+    int style = 0;
+    if (settings_.Transitions.any()) {
+      do style = 1 + Random(127);
+      while (!settings_.Transitions.test(static_cast<size_t>(style)));
+    }
+    Surface.Compose.RandomPosition = settings_.RandomPosition;
+    Surface.SetStyle(static_cast<uint8_t>(style));
+    if (settings_.AllowReverseTransition) Surface.SetReverse(Random(3) == 0);
+    if (settings_.ClearOldImage) {
+      Surface.ClearScreen();
+      Surface.Refresh();
+    }
+    Surface.Animate();
+  } catch (...) {
+  }
+}
+
+void TRunLumorascreen::TransitionComplete() { Timer_.SetEnabled(true); }
+
+void TRunLumorascreen::ShowScrambled(const std::string& path) {
+  UnscramblingFiles clear(files_);
+  Surface.SetPictureServices(&clear, Surface.TextServices(), Surface.PlatformServices());
+  Surface.ShowPicture(path);
+  Surface.SetPictureServices(&files_, Surface.TextServices(), Surface.PlatformServices());
+}
+
+bool TRunLumorascreen::UnscrambleFile(FileSystem& files, const std::string& source, const std::string& target) {
+  UnscramblingFiles clear(files);
+  std::optional<std::string> bytes = clear.ReadFile(source);
+  return bytes && files.ReplaceFileContent(target, *bytes);
+}
+
+}  // namespace lumora

@@ -1,0 +1,45 @@
+// The slideshow driver: paces the show in a window with a timer, choosing each next picture,
+// its caption and its transition, and waiting ImageInterval seconds after each transition.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/Timer.h"
+#include "settings/SaverData.h"
+#include "slideshow/Lumorascreen.h"
+
+namespace lumora {
+
+class TRunLumorascreen {
+ public:
+  // The window gives its surface (which fills it) and a timer; the driver configures both
+  // and starts the show: the first picture comes 100 ms later.
+  TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data, FileSystem& files,
+                   bool previewMode);
+
+  void ApplySettings();
+  void Tick();
+  void NextPicture();
+  void StartTransition();
+  void UpdateCaption();
+  void TransitionComplete();
+  bool AllPicturesSame() const;
+  void ShowScrambled(const std::string& path);
+  // Writes the complement of every byte of source to target.
+  static bool UnscrambleFile(FileSystem& files, const std::string& source, const std::string& target);
+
+  TLumorascreen& Surface;
+  Timer& Timer_;
+  std::string CurrentPicture;
+  int32_t SequenceIndex = -1;
+  bool PreviewMode;
+
+ private:
+  const SaverData& data_;
+  const TSaverSetting& settings_;
+  FileSystem& files_;
+};
+
+}  // namespace lumora

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "PixelTestSupport.h"
+#include "TempFolder.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "slideshow/RunLumorascreen.h"
+#include "tools/ImageFiles.h"
+#include "tools/VirtualHost.h"
+
+namespace lumora {
+namespace {
+
+class NoText : public TextRenderer {
+ public:
+  void Measure(const TFont&, const std::string&, int32_t& w, int32_t& h) override { w = h = 0; }
+  void Draw(Bitmap&, int32_t, int32_t, const TFont&, const std::string&) override {}
+};
+
+// A show on a virtual clock over pictures in a temporary folder; records every turn.
+struct DriverFixture : ::testing::Test {
+  test::TempFolder dir;
+  PosixFileSystem files;
+  NoText text;
+  VirtualHost host;
+  std::unique_ptr<TLumorascreen> surface = std::make_unique<TLumorascreen>(host);
+  SaverData data;
+  std::unique_ptr<TRunLumorascreen> driver;
+  std::vector<std::string> shown;  // CurrentPicture at each turn, by file name
+  std::vector<int> styles;
+
+  void SetUp() override {
+    host.Surface = surface.get();
+    surface->SetBounds(0, 0, 16, 12);
+    surface->SetThreaded(false);
+    surface->SetPictureServices(&files, &text, nullptr);
+    data.Settings.Transitions = DefaultTransitions();
+    data.Settings.ImageInterval = 1;
+    data.Settings.EffectSpeed2 = 1;
+    data.DataFile = std::make_unique<IniFile>(files, dir.Path() + "show.002");
+  }
+  std::string Picture(const std::string& name) {
+    return dir.Write(name, WriteBmp24(test::CodedPicture(8, 6, name[0] == 'a')));
+  }
+  // Starts the show; every turn records the picture and the style it chose.
+  void Start(bool preview = false) {
+    driver = std::make_unique<TRunLumorascreen>(*surface, host.MakeTimer(), data, files, preview);
+    auto tick = driver->Timer_.OnTimer;
+    driver->Timer_.OnTimer = [this, tick] {
+      tick();
+      shown.push_back(std::string(FileNamePart(driver->CurrentPicture)));
+      styles.push_back(surface->Style());
+    };
+  }
+  void Turns(int n) {
+    for (int guard = 0; guard < 1000000 && static_cast<int>(shown.size()) < n; ++guard) host.Advance(1);
+  }
+};
+
+TEST_F(DriverFixture, PicturesInListOrderWrap) {
+  for (const char* n : {"a.bmp", "b.bmp", "c.bmp"}) data.Settings.Pictures.Add(Picture(n));
+  data.Settings.RandomImage = false;
+  Start();
+  Turns(5);
+  EXPECT_EQ(shown, (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "a.bmp", "b.bmp"}));
+}
+
+TEST_F(DriverFixture, RandomOrderNeverRepeatsAPathAndEndsForOnePath) {
+  for (const char* n : {"a.bmp", "b.bmp"}) data.Settings.Pictures.Add(Picture(n));
+  data.Settings.RandomImage = true;
+  Start();
+  Turns(6);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << i;
+}
+
+TEST_F(DriverFixture, OnePathListedThreeTimes) {
+  const std::string a = Picture("a.bmp");
+  for (int i = 0; i < 3; ++i) data.Settings.Pictures.Add(a);
+  data.Settings.RandomImage = true;
+  Start();
+  Turns(3);
+  EXPECT_EQ(shown, (std::vector<std::string>{"a.bmp", "a.bmp", "a.bmp"}));
+}
+
+TEST_F(DriverFixture, EmptyListTicksOnceAndStays) {
+  Start();
+  host.Advance(99);
+  EXPECT_TRUE(driver->Timer_.Enabled());
+  host.Advance(1);
+  EXPECT_FALSE(driver->Timer_.Enabled());
+  host.Advance(5000);
+  EXPECT_FALSE(driver->Timer_.Enabled());
+  EXPECT_FALSE(surface->Picture().HasGraphic());
+}
+
+TEST_F(DriverFixture, SpeedTableAndTransitionChoice) {
+  for (auto [speed, step, delay] : {std::tuple{1, 10, 1}, {2, 6, 20}, {5, 1, 30}, {0, 4, 30}, {9, 4, 30}}) {
+    TLumorascreen s(host);
+    data.Settings.EffectSpeed2 = speed;
+    TRunLumorascreen d(s, host.MakeTimer(), data, files, false);
+    EXPECT_EQ(s.Step(), step) << speed;
+    EXPECT_EQ(s.Delay(), delay) << speed;
+    d.Timer_.SetEnabled(false);
+  }
+  data.Settings.EffectSpeed2 = 1;
+  data.Settings.Pictures.Add(Picture("a.bmp"));
+  data.Settings.Transitions.reset();
+  data.Settings.Transitions.set(7);
+  Start();
+  Turns(3);
+  EXPECT_EQ(styles, (std::vector<int>{7, 7, 7}));
+  data.Settings.Transitions.reset();
+  driver->StartTransition();
+  EXPECT_EQ(surface->Style(), 0);
+}
+
+TEST_F(DriverFixture, IntervalCountsFromTheEndOfEachTransition) {
+  data.Settings.Pictures.Add(Picture("a.bmp"));
+  data.Settings.ImageInterval = 3;
+  data.Settings.EffectSpeed2 = 5;  // Step 1, Delay 30: about 3 seconds a transition
+  Start();
+  uint64_t completedAt = 0, nextStart = 0;
+  surface->OnComplete = [&](TCustomLumorascreen&) {
+    if (!completedAt) completedAt = host.Now();
+    driver->TransitionComplete();
+  };
+  surface->OnBeforeNewFrame = [&](TCustomLumorascreen&, Bitmap&, Bitmap&) {
+    if (completedAt && !nextStart) nextStart = host.Now();
+  };
+  host.Advance(20000);
+  ASSERT_GT(completedAt, 0u);
+  EXPECT_EQ(nextStart - completedAt, 3000u);
+}
+
+TEST_F(DriverFixture, CaptionsFromTheCaptionsSectionOrTheFileName) {
+  dir.Write("show.002", "[captions]\nBEACH.JPG=Sunset\nempty.bmp=\n");
+  data.DataFile = std::make_unique<IniFile>(files, dir.Path() + "show.002");
+  data.Settings.Position = 1;
+  Start();
+  struct Case {
+    const char* file;
+    const char* caption;
+  } cases[] = {{"beach.jpg", "Sunset"}, {"dune.bmp", "dune"}, {"empty.bmp", ""}, {"a.b.bmp", "a.b"}};
+  for (const Case& c : cases) {
+    driver->CurrentPicture = dir.Path() + c.file;
+    driver->UpdateCaption();
+    EXPECT_EQ(surface->Compose.CaptionText, c.caption) << c.file;
+  }
+  data.Settings.ForceHide = true;
+  driver->UpdateCaption();
+  EXPECT_EQ(surface->Compose.CaptionText, "");
+  data.Settings.ForceHide = false;
+  TLumorascreen previewSurface(host);
+  TRunLumorascreen preview(previewSurface, host.MakeTimer(), data, files, true);
+  preview.CurrentPicture = dir.Path() + "dune.bmp";
+  preview.UpdateCaption();
+  EXPECT_EQ(previewSurface.Compose.CaptionText, "");
+  EXPECT_TRUE(previewSurface.Compose.PadToClient);
+}
+
+TEST_F(DriverFixture, ScrambledPicturesAreShownWithoutAClearCopy) {
+  std::string bytes = WriteBmp24(test::CodedPicture(8, 6, true));
+  for (char& c : bytes) c = static_cast<char>(~static_cast<unsigned char>(c));
+  data.Settings.Pictures.Add(dir.Write("secret.bmp", bytes));
+  data.Settings.ImageEncrypt = true;
+  Start();
+  host.Advance(100);
+  ASSERT_TRUE(surface->Picture().HasGraphic());
+  EXPECT_EQ(surface->Picture().Graphic->Pixel(0, 0), test::Coded(0, 0, true));
+  EXPECT_FALSE(files.FileExists(dir.Path() + "tempimagefile.bmp"));
+  // The file-to-file operation is its own inverse.
+  ASSERT_TRUE(TRunLumorascreen::UnscrambleFile(files, dir.Path() + "secret.bmp", dir.Path() + "clear.bmp"));
+  EXPECT_EQ(dir.Read("clear.bmp"), WriteBmp24(test::CodedPicture(8, 6, true)));
+}
+
+}  // namespace
+}  // namespace lumora
