@@ -89,14 +89,14 @@ Point CaptionOrigin(const Composition& c, int32_t w, int32_t h, int32_t tw, int3
   return p;
 }
 
-void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text) {
-  if (c.CaptionText.empty() || c.CaptionPosition == 0) return;
+void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text) {
+  if (!text || c.CaptionText.empty() || c.CaptionPosition == 0) return;
   Bitmap composed(w, h, colour);
   DrawAt(composed, picture, (w - picture.Width()) / 2, (h - picture.Height()) / 2);
   int32_t tw = 0, th = 0;
-  text.Measure(c.CaptionFont, c.CaptionText, tw, th);
+  text->Measure(c.CaptionFont, c.CaptionText, tw, th);
   const Point at = CaptionOrigin(c, w, h, tw, th);
-  text.Draw(composed, at.X, at.Y, c.CaptionFont, c.CaptionText);
+  text->Draw(composed, at.X, at.Y, c.CaptionFont, c.CaptionText);
   picture = std::move(composed);
 }
 
@@ -116,7 +116,7 @@ void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor
   picture = std::move(padded);
 }
 
-void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text,
+void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text,
                           int32_t ownW, int32_t ownH) {
   if (c.FitPictures) FitPicture(picture, w, h, c.FitAlways, ownW, ownH);
   c.FittedHeight = picture.Height();

@@ -54,17 +54,18 @@ void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always);
 void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always, int32_t ownW, int32_t ownH);
 void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour);
 Point CaptionOrigin(const Composition& c, int32_t w, int32_t h, int32_t textW, int32_t textH);
-void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text);
+// Without a text renderer there is no caption.
+void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text);
 void SavePrevious(Composition& c, const Bitmap& picture);
 void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour);
 
 // Every step after loading, in order: fit (when on), remember the height, background,
 // caption, keep the previous picture, pad. ownW x ownH is the picture's own size, which a
 // scaled decode may have made larger than the bitmap: the fitted size comes from it.
-void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer& text,
+void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text,
                           int32_t ownW, int32_t ownH);
 inline void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour,
-                                 TextRenderer& text) {
+                                 TextRenderer* text) {
   ComposeLoadedPicture(picture, c, w, h, colour, text, picture.Width(), picture.Height());
 }
 

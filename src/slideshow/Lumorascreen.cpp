@@ -113,11 +113,11 @@ void TCustomLumorascreen::SetPictureServices(FileSystem* files, TextRenderer* te
 void TCustomLumorascreen::ShowPicture(const std::string& fileName) {
   try {
     if (!files_) return;
-    const bool compose = Compose.ComposePicture && text_;
+    const bool compose = Compose.ComposePicture;
     const LoadedSize full =
         LoadPicture(picture_, fileName, *files_, color_, platform_, compose ? &Compose : nullptr, width_, height_);
     if (compose)
-      ComposeLoadedPicture(*picture_.Graphic, Compose, width_, height_, color_, *text_, full.Width, full.Height);
+      ComposeLoadedPicture(*picture_.Graphic, Compose, width_, height_, color_, text_, full.Width, full.Height);
     PictureChanged();
   } catch (...) {
     // A picture that cannot be shown leaves the one before it.

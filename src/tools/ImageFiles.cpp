@@ -1,6 +1,7 @@
 #include "tools/ImageFiles.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -149,10 +150,8 @@ class LzwWriter {
 
 }  // namespace
 
-std::string WriteAnimatedGif(const std::vector<Bitmap>& frames, int delayMs) {
-  if (frames.empty()) return {};
-  const int w = frames[0].Width(), h = frames[0].Height();
-  std::string s = "GIF89a";
+AnimatedGifWriter::AnimatedGifWriter(std::string& s, int w, int h) : out_(s), width_(w), height_(h) {
+  s += "GIF89a";
   Put16(s, static_cast<uint32_t>(w));
   Put16(s, static_cast<uint32_t>(h));
   s += char(0xF7);  // global colour table of 256 entries
@@ -166,27 +165,52 @@ std::string WriteAnimatedGif(const std::vector<Bitmap>& frames, int delayMs) {
   s += "\x21\xFF\x0BNETSCAPE2.0\x03\x01";
   Put16(s, 0);  // loop for ever
   s += char(0);
-  for (const Bitmap& f : frames) {
-    s += "\x21\xF9\x04";
-    s += char(0);
-    Put16(s, static_cast<uint32_t>((delayMs + 5) / 10));
-    s += char(0);
-    s += char(0);
-    s += char(0x2C);
-    Put32(s, 0);
-    Put16(s, static_cast<uint32_t>(w));
-    Put16(s, static_cast<uint32_t>(h));
-    s += char(0);
-    std::vector<uint8_t> indices;
-    indices.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* p = f.Row(y);
-      for (int x = 0; x < w; ++x, p += 3)
-        indices.push_back(static_cast<uint8_t>((p[2] >> 5) << 5 | (p[1] >> 5) << 2 | (p[0] >> 6)));
+}
+
+void AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither) {
+  std::string& s = out_;
+  s += "\x21\xF9\x04";
+  s += char(0);
+  Put16(s, static_cast<uint32_t>((delayMs + 5) / 10));
+  s += char(0);
+  s += char(0);
+  s += char(0x2C);
+  Put32(s, 0);
+  Put16(s, static_cast<uint32_t>(width_));
+  Put16(s, static_cast<uint32_t>(height_));
+  s += char(0);
+  // An ordered 4 x 4 dither spreads the palette's steps over neighbouring pixels.
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  std::vector<uint8_t> indices;
+  indices.reserve(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* p = f.Row(y);
+    for (int x = 0; x < width_; ++x, p += 3) {
+      int r = p[2], g = p[1], b = p[0];
+      if (dither) {
+        const int t = kBayer[y & 3][x & 3];
+        r = std::min(255, r + (t * 36) / 16 - 18);
+        g = std::min(255, g + (t * 36) / 16 - 18);
+        b = std::min(255, b + (t * 85) / 16 - 42);
+        r = std::max(r, 0), g = std::max(g, 0), b = std::max(b, 0);
+        r = (r * 7 + 127) / 255, g = (g * 7 + 127) / 255, b = (b * 3 + 127) / 255;
+      } else {
+        r >>= 5, g >>= 5, b >>= 6;
+      }
+      indices.push_back(static_cast<uint8_t>(r << 5 | g << 2 | b));
     }
-    LzwWriter(s).Encode(indices);
   }
-  s += char(0x3B);
+  LzwWriter(s).Encode(indices);
+}
+
+void AnimatedGifWriter::Finish() { out_ += char(0x3B); }
+
+std::string WriteAnimatedGif(const std::vector<Bitmap>& frames, int delayMs) {
+  if (frames.empty()) return {};
+  std::string s;
+  AnimatedGifWriter writer(s, frames[0].Width(), frames[0].Height());
+  for (const Bitmap& f : frames) writer.Add(f, delayMs);
+  writer.Finish();
   return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "tools/Inspect.h"
+#include "tools/Record.h"
 #include "tools/Render.h"
 
 namespace {
@@ -17,7 +18,9 @@ constexpr const char* kUsage =
     "       lumora render-frame --style N --progress P [--step S] [--seed K] OLD.bmp NEW.bmp OUT.bmp\n"
     "  One frame of transition style N at Progress P from OLD to NEW (24-bit BMPs of one size).\n"
     "       lumora render-transition --style N [--step S] [--reverse] [--seed K] OLD.bmp NEW.bmp OUT\n"
-    "  The whole run into numbered BMP frames in folder OUT, or an animation if OUT ends in .gif.\n";
+    "  The whole run into numbered BMP frames in folder OUT, or an animation if OUT ends in .gif.\n"
+    "       lumora record SAVER_OR_DATA_FILE [--size WxH] [--seconds N] [--seed K] [--builder-folder DIR] OUT\n"
+    "  The show played on a virtual clock, without a display, into BMP frames or a .gif.\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "lumora: %s\n", problem);
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage(nullptr);
   std::vector<std::string> rest(argv + 2, argv + argc);
   if (std::strcmp(argv[1], "inspect") == 0) return Inspect(rest);
+  if (std::strcmp(argv[1], "record") == 0) return lumora::RecordCommand(rest);
   if (std::strcmp(argv[1], "render-frame") == 0) return lumora::RenderFrameCommand(rest);
   if (std::strcmp(argv[1], "render-transition") == 0) return lumora::RenderTransitionCommand(rest);
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {

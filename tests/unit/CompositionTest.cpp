@@ -102,10 +102,10 @@ TEST(Composition, PaddingCoversThePreviousPicture) {
   Composition c;
   BlockText text;
   Bitmap first(800, 600, 0x112233);
-  ComposeLoadedPicture(first, c, 800, 600, 0, text);
+  ComposeLoadedPicture(first, c, 800, 600, 0, &text);
   EXPECT_EQ(first.Width(), 800);  // the first picture is its own previous one: no padding
   Bitmap second = test::CodedPicture(600, 600, true);
-  ComposeLoadedPicture(second, c, 800, 600, 0x000001, text);
+  ComposeLoadedPicture(second, c, 800, 600, 0x000001, &text);
   ASSERT_EQ(second.Width(), 803);
   ASSERT_EQ(second.Height(), 603);
   EXPECT_EQ(second.Pixel(102, 2), test::Coded(0, 0, true));
@@ -115,7 +115,7 @@ TEST(Composition, PaddingCoversThePreviousPicture) {
   Composition preview;
   preview.PadToClient = true;
   Bitmap small(100, 50, 0xABCDEF);
-  ComposeLoadedPicture(small, preview, 160, 120, 0, text);
+  ComposeLoadedPicture(small, preview, 160, 120, 0, &text);
   EXPECT_EQ(small.Width(), 163);
   EXPECT_EQ(small.Height(), 123);
 }
@@ -163,7 +163,7 @@ TEST(Composition, CaptionIsDrawnOnASurfaceSizedPicture) {
   c.CaptionFont.Colour = 0x00FF00;
   BlockText text;
   Bitmap p(200, 100, 0xFFFFFF);
-  ComposeLoadedPicture(p, c, 400, 300, 0, text);
+  ComposeLoadedPicture(p, c, 400, 300, 0, &text);
   ASSERT_EQ(text.drawnAt.size(), 1u);
   EXPECT_EQ(text.drawnAt[0], (Point{(400 - 35) / 2, 300 - 23}));
   EXPECT_EQ(p.Width(), 400);
@@ -171,7 +171,7 @@ TEST(Composition, CaptionIsDrawnOnASurfaceSizedPicture) {
   EXPECT_EQ(p.Pixel(200, 280), 0x00FF00);
   c.CaptionPosition = 0;
   Bitmap q(200, 100, 0xFFFFFF);
-  ComposeLoadedPicture(q, c, 400, 300, 0, text);
+  ComposeLoadedPicture(q, c, 400, 300, 0, &text);
   EXPECT_EQ(text.drawnAt.size(), 1u);  // no caption
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/FreeTypeText.h"
 #include "platform/posix/PosixFileSystem.h"
 
 namespace lumora {
@@ -11,6 +12,8 @@ std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<PosixFile
 
 // Linux has no registry: it is empty, and tools name the builder's folder themselves.
 std::unique_ptr<Registry> MakeRegistry() { return std::make_unique<MemoryRegistry>(); }
+
+std::unique_ptr<TextRenderer> MakeTextRenderer() { return std::make_unique<FreeTypeText>(); }
 
 std::string FullPath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;

@@ -51,6 +51,8 @@ class Win32Registry final : public Registry {
 std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<Win32FileSystem>(); }
 std::unique_ptr<Registry> MakeRegistry() { return std::make_unique<Win32Registry>(); }
 
+std::unique_ptr<TextRenderer> MakeTextRenderer() { return nullptr; }
+
 std::string FullPath(const std::string& path) {
   char buffer[MAX_PATH * 4];
   DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);

@@ -1,0 +1,112 @@
+#include "platform/posix/FreeTypeText.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+
+namespace lumora {
+
+namespace {
+
+// The saver's text is in the Western 8-bit code page.
+uint32_t CodePoint(unsigned char c) {
+  static const uint16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
+                                   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+  return c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c;
+}
+
+// Sizes in points at the 96 dots an inch of a Windows screen.
+void SetSize(FT_Face face, int32_t points) {
+  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::max(points, 1)) * 64, 96, 96);
+}
+
+}  // namespace
+
+FreeTypeText::FreeTypeText() {
+  FT_Init_FreeType(&library_);
+  FcInit();
+}
+
+FreeTypeText::~FreeTypeText() {
+  for (auto& [key, face] : faces_)
+    if (face) FT_Done_Face(face);
+  if (library_) FT_Done_FreeType(library_);
+  FcFini();
+}
+
+FT_Face FreeTypeText::FaceFor(const TFont& font) {
+  const auto key = std::make_tuple(font.Name, font.Bold, font.Italic);
+  auto it = faces_.find(key);
+  if (it != faces_.end()) return it->second;
+  FT_Face face = nullptr;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, font.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, font.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && library_) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &face) != 0) face = nullptr;
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  faces_[key] = face;
+  return face;
+}
+
+void FreeTypeText::Measure(const TFont& font, const std::string& text, int32_t& width, int32_t& height) {
+  width = height = 0;
+  FT_Face face = FaceFor(font);
+  if (!face) return;
+  SetSize(face, font.Size);
+  height = static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+  for (unsigned char c : text)
+    if (FT_Load_Char(face, CodePoint(c), FT_LOAD_DEFAULT) == 0) width += static_cast<int32_t>(face->glyph->advance.x >> 6);
+}
+
+void FreeTypeText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) {
+  FT_Face face = FaceFor(font);
+  if (!face) return;
+  SetSize(face, font.Size);
+  const uint8_t cr = static_cast<uint8_t>(font.Colour), cg = static_cast<uint8_t>(font.Colour >> 8),
+                cb = static_cast<uint8_t>(font.Colour >> 16);
+  auto blend = [&](int32_t px, int32_t py, uint32_t alpha) {
+    if (px < 0 || py < 0 || px >= canvas.Width() || py >= canvas.Height() || alpha == 0) return;
+    uint8_t* p = canvas.Row(py) + 3 * px;
+    p[0] = static_cast<uint8_t>((p[0] * (255 - alpha) + cb * alpha) / 255);
+    p[1] = static_cast<uint8_t>((p[1] * (255 - alpha) + cg * alpha) / 255);
+    p[2] = static_cast<uint8_t>((p[2] * (255 - alpha) + cr * alpha) / 255);
+  };
+  const int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
+  const int32_t baseline = y + ascender;
+  int32_t penX = x;
+  for (unsigned char c : text) {
+    if (FT_Load_Char(face, CodePoint(c), FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot g = face->glyph;
+    for (unsigned row = 0; row < g->bitmap.rows; ++row)
+      for (unsigned col = 0; col < g->bitmap.width; ++col)
+        blend(penX + g->bitmap_left + static_cast<int32_t>(col), baseline - g->bitmap_top + static_cast<int32_t>(row),
+              g->bitmap.buffer[row * static_cast<unsigned>(g->bitmap.pitch) + col]);
+    penX += static_cast<int32_t>(g->advance.x >> 6);
+  }
+  // Lines one pixel thick per 12 of height or so, under the baseline and through the middle.
+  const int32_t thickness = std::max<int32_t>(1, static_cast<int32_t>((face->size->metrics.y_ppem + 11) / 12));
+  auto line = [&](int32_t top) {
+    for (int32_t ly = top; ly < top + thickness; ++ly)
+      for (int32_t lx = x; lx < penX; ++lx) blend(lx, ly, 255);
+  };
+  if (font.Underline) line(baseline + 2);
+  if (font.StrikeOut) line(baseline - ascender / 3);
+}
+
+}  // namespace lumora

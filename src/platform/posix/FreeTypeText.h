@@ -1,0 +1,33 @@
+// Caption text on Linux: FreeType glyphs in the face fontconfig finds for the font's name
+// (the nearest one it has when that face is missing).
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "pictures/Composition.h"
+
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+
+namespace lumora {
+
+class FreeTypeText final : public TextRenderer {
+ public:
+  FreeTypeText();
+  ~FreeTypeText() override;
+  FreeTypeText(const FreeTypeText&) = delete;
+  FreeTypeText& operator=(const FreeTypeText&) = delete;
+
+  void Measure(const TFont& font, const std::string& text, int32_t& width, int32_t& height) override;
+  void Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) override;
+
+ private:
+  FT_Face FaceFor(const TFont& font);
+
+  FT_Library library_ = nullptr;
+  std::map<std::tuple<std::string, bool, bool>, FT_Face> faces_;
+};
+
+}  // namespace lumora

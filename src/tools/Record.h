@@ -1,0 +1,11 @@
+// `lumora record`: a show played headless on a virtual clock and written as frames.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumora {
+
+int RecordCommand(const std::vector<std::string>& args);
+
+}  // namespace lumora
