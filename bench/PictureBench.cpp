@@ -1,0 +1,96 @@
+// A 6000 x 4000 JPEG shown on a 1920 x 1080 surface (fitted), beside a plain full-size decode
+// of the same file in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "pictures/JpegDecoder.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "slideshow/Lumorascreen.h"
+#include "tools/HeadlessHost.h"
+
+namespace lumora {
+namespace {
+
+// A photo-like picture (smooth shading with fine detail) written as a JPEG of quality 90.
+std::string MakeJpeg(int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+  while (c.next_scanline < c.image_height) {
+    const int y = static_cast<int>(c.next_scanline);
+    for (int x = 0; x < w; ++x) {
+      row[3 * x] = static_cast<unsigned char>((x * 255) / w ^ ((x * y) >> 9 & 15));
+      row[3 * x + 1] = static_cast<unsigned char>((y * 255) / h + ((x >> 2) & 7));
+      row[3 * x + 2] = static_cast<unsigned char>(128 + ((x + y) % 97) - 48);
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::string bytes(reinterpret_cast<char*>(out), size);
+  free(out);
+  jpeg_destroy_compress(&c);
+  return bytes;
+}
+
+const std::string& PhotoPath() {
+  static const std::string path = [] {
+    const std::string p = (std::filesystem::temp_directory_path() / "lumora-bench-photo.jpg").string();
+    std::ofstream(p, std::ios::binary) << MakeJpeg(6000, 4000);
+    return p;
+  }();
+  return path;
+}
+
+void BM_FullSizeDecode(benchmark::State& state) {
+  PosixFileSystem files;
+  const std::string bytes = *files.ReadFile(PhotoPath());
+  for (auto _ : state) {
+    Bitmap out;
+    std::string error;
+    DecodeJpeg(bytes, out, error);
+    benchmark::DoNotOptimize(out.Data());
+  }
+}
+
+void BM_ShowPictureFitted(benchmark::State& state) {
+  PosixFileSystem files;
+  HeadlessHost host;
+  TLumorascreen surface(host);
+  surface.SetAlign(TAlign::alClient);
+  surface.SetBounds(0, 0, 1920, 1080);
+  surface.SetPictureServices(&files, nullptr, nullptr);
+  surface.Compose.FitPictures = true;
+  PhotoPath();
+  for (auto _ : state) {
+    surface.ShowPicture(PhotoPath());
+    benchmark::DoNotOptimize(surface.Picture().Graphic->Data());
+  }
+  state.counters["width"] = surface.Picture().Graphic->Width();
+}
+
+BENCHMARK(BM_FullSizeDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ShowPictureFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+}  // namespace lumora
+
+BENCHMARK_MAIN();
