@@ -12,7 +12,12 @@
 #include "pictures/JpegDecoder.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "slideshow/Lumorascreen.h"
+#include "slideshow/RunLumorascreen.h"
 #include "tools/HeadlessHost.h"
+#include "tools/VirtualHost.h"
+
+#include <chrono>
+#include <thread>
 
 namespace lumora {
 namespace {
@@ -87,6 +92,32 @@ void BM_ShowPictureFitted(benchmark::State& state) {
   state.counters["width"] = surface.Picture().Graphic->Width();
 }
 
+// What the main thread does at a turn when the picture was decoded ahead: the file compared
+// with what was decoded, then composition. The decode ran while the previous picture showed.
+void BM_TurnWithPictureDecodedAhead(benchmark::State& state) {
+  PosixFileSystem files;
+  VirtualHost host;
+  TLumorascreen surface(host);
+  host.Surface = &surface;
+  surface.SetBounds(0, 0, 1920, 1080);
+  surface.SetThreaded(false);
+  surface.SetPictureServices(&files, nullptr, nullptr);
+  SaverData data;
+  data.Settings.Pictures.Add(PhotoPath());
+  data.Settings.Transitions = DefaultTransitions();
+  data.Settings.EffectSpeed2 = 3;
+  TRunLumorascreen driver(surface, host.MakeTimer(), data, files, false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    driver.ChooseNextPicture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the decode finishes meanwhile
+    state.ResumeTiming();
+    driver.NextPicture();
+    benchmark::DoNotOptimize(surface.Picture().Graphic->Data());
+  }
+}
+
+BENCHMARK(BM_TurnWithPictureDecodedAhead)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_FullSizeDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ShowPictureFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -124,6 +124,16 @@ void TCustomLumorascreen::ShowPicture(const std::string& fileName) {
   }
 }
 
+void TCustomLumorascreen::ShowDecodedPicture(Bitmap decoded, int32_t ownW, int32_t ownH) {
+  try {
+    picture_.Graphic = std::move(decoded);
+    if (Compose.ComposePicture)
+      ComposeLoadedPicture(*picture_.Graphic, Compose, width_, height_, color_, text_, ownW, ownH);
+    PictureChanged();
+  } catch (...) {
+  }
+}
+
 // --- geometry and painting ---
 
 void TCustomLumorascreen::Repaint() {

@@ -100,6 +100,9 @@ class TCustomLumorascreen {
   TextRenderer* TextServices() const { return text_; }
   PlatformPictures* PlatformServices() const { return platform_; }
   void ShowPicture(const std::string& fileName);
+  // The same for a picture decoded beforehand (its own size given, as it may have been
+  // decoded smaller or already fitted): composition only.
+  void ShowDecodedPicture(Bitmap decoded, int32_t ownW, int32_t ownH);
   Composition Compose;  // the composition fields
 
   // Painting. Paint composes the control into the paint buffer, which the host then puts on

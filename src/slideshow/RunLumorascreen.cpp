@@ -1,5 +1,6 @@
 #include "slideshow/RunLumorascreen.h"
 
+#include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
 #include "settings/SaverLocation.h"
 #include "slideshow/Random.h"
@@ -38,6 +39,19 @@ class UnscramblingFiles final : public FileSystem {
 
 }  // namespace
 
+// The next picture, decoded and fitted off the main thread while the current one is shown.
+struct TRunLumorascreen::Prefetch {
+  std::string path;
+  std::string bytes;  // the file as decoded, to tell at the turn whether it changed since
+  Bitmap picture;
+  LoadedSize own;
+  bool ok = false;
+  std::thread worker;
+  ~Prefetch() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
 TRunLumorascreen::TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data,
                                    FileSystem& files, bool previewMode)
     : Surface(surface), Timer_(timer), PreviewMode(previewMode), data_(data), settings_(data.Settings),
@@ -58,6 +72,46 @@ TRunLumorascreen::TRunLumorascreen(TLumorascreen& surface, Timer& timer, const S
   Timer_.OnTimer = [this] { Tick(); };
   Timer_.SetInterval(100);
   Timer_.SetEnabled(true);
+  ChooseNextPicture();
+}
+
+TRunLumorascreen::~TRunLumorascreen() { DropPrefetch(); }
+
+void TRunLumorascreen::DropPrefetch() { prefetch_.reset(); }
+
+void TRunLumorascreen::StartPrefetch() {
+  DropPrefetch();
+  if (nextPicture_.empty() || !files_.FileExists(nextPicture_)) return;
+  auto p = std::make_unique<Prefetch>();
+  p->path = nextPicture_;
+  Prefetch* raw = p.get();
+  // Everything the worker needs is copied now; it touches nothing of the surface.
+  Composition fit;
+  fit.FitPictures = Surface.Compose.FitPictures;
+  fit.FitAlways = Surface.Compose.FitAlways;
+  const int32_t w = Surface.Width(), h = Surface.Height();
+  const TColor colour = Surface.Color();
+  const bool scrambled = settings_.ImageEncrypt;
+  PlatformPictures* platform = Surface.PlatformServices();
+  FileSystem* files = &files_;
+  raw->worker = std::thread([raw, fit, w, h, colour, scrambled, platform, files] {
+    try {
+      UnscramblingFiles clear(*files);
+      FileSystem& source = scrambled ? static_cast<FileSystem&>(clear) : *files;
+      // Read once: the bytes decoded are the bytes compared at the turn.
+      std::optional<std::string> bytes = files->ReadFile(raw->path);
+      if (!bytes) return;
+      raw->bytes = std::move(*bytes);
+      TPicture picture;
+      raw->own = LoadPicture(picture, raw->path, source, colour, platform, &fit, w, h);
+      if (!picture.Graphic) return;
+      raw->picture = std::move(*picture.Graphic);
+      if (fit.FitPictures) FitPicture(raw->picture, w, h, fit.FitAlways, raw->own.Width, raw->own.Height);
+      raw->ok = true;
+    } catch (...) {
+    }
+  });
+  prefetch_ = std::move(p);
 }
 
 void TRunLumorascreen::ApplySettings() {
@@ -102,7 +156,7 @@ bool TRunLumorascreen::AllPicturesSame() const {
   return true;
 }
 
-void TRunLumorascreen::NextPicture() {
+void TRunLumorascreen::ChooseNextPicture() {
   try {
     SeedRandomFromClock();
     const MediaList& pictures = settings_.Pictures;
@@ -112,16 +166,43 @@ void TRunLumorascreen::NextPicture() {
       if (AllPicturesSame()) {
         i = 0;
       } else if (settings_.RandomImage) {
+        // Never the same path twice in a row.
         do i = Random(count);
         while (pictures[static_cast<size_t>(i)] == CurrentPicture);
       } else {
         if (++SequenceIndex > count - 1) SequenceIndex = 0;
         i = SequenceIndex;
       }
-      CurrentPicture = pictures[static_cast<size_t>(i)];
+      nextPicture_ = pictures[static_cast<size_t>(i)];
+    } else {
+      nextPicture_ = CurrentPicture;
     }
-    if (!files_.FileExists(CurrentPicture)) return;
+    chosen_ = true;
+    StartPrefetch();
+  } catch (...) {
+  }
+}
+
+void TRunLumorascreen::NextPicture() {
+  try {
+    if (!chosen_) ChooseNextPicture();
+    chosen_ = false;
+    CurrentPicture = nextPicture_;
+    if (!files_.FileExists(CurrentPicture)) {
+      DropPrefetch();
+      return;
+    }
     UpdateCaption();
+    // The picture decoded ahead, if it is this one and its file is as it was then.
+    std::unique_ptr<Prefetch> ready = std::move(prefetch_);
+    if (ready && ready->path == CurrentPicture) {
+      if (ready->worker.joinable()) ready->worker.join();
+      std::optional<std::string> now = files_.ReadFile(CurrentPicture);
+      if (ready->ok && now && *now == ready->bytes) {
+        Surface.ShowDecodedPicture(std::move(ready->picture), ready->own.Width, ready->own.Height);
+        return;
+      }
+    }
     if (settings_.ImageEncrypt) ShowScrambled(CurrentPicture);
     else Surface.ShowPicture(CurrentPicture);
   } catch (...) {
@@ -159,7 +240,10 @@ void TRunLumorascreen::StartTransition() {
   }
 }
 
-void TRunLumorascreen::TransitionComplete() { Timer_.SetEnabled(true); }
+void TRunLumorascreen::TransitionComplete() {
+  ChooseNextPicture();
+  Timer_.SetEnabled(true);
+}
 
 void TRunLumorascreen::ShowScrambled(const std::string& path) {
   UnscramblingFiles clear(files_);

@@ -2,8 +2,11 @@
 // its caption and its transition, and waiting ImageInterval seconds after each transition.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/FileSystem.h"
 #include "platform/Timer.h"
@@ -18,10 +21,16 @@ class TRunLumorascreen {
   // and starts the show: the first picture comes 100 ms later.
   TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data, FileSystem& files,
                    bool previewMode);
+  ~TRunLumorascreen();
+  TRunLumorascreen(const TRunLumorascreen&) = delete;
+  TRunLumorascreen& operator=(const TRunLumorascreen&) = delete;
 
   void ApplySettings();
   void Tick();
   void NextPicture();
+  // Chooses the picture of the next turn; called when a transition completes (and for the
+  // first turn at the start), so that it can be decoded while the current one is shown.
+  void ChooseNextPicture();
   void StartTransition();
   void UpdateCaption();
   void TransitionComplete();
@@ -37,9 +46,16 @@ class TRunLumorascreen {
   bool PreviewMode;
 
  private:
+  struct Prefetch;
+  void StartPrefetch();
+  void DropPrefetch();
+
   const SaverData& data_;
   const TSaverSetting& settings_;
   FileSystem& files_;
+  std::string nextPicture_;
+  bool chosen_ = false;
+  std::unique_ptr<Prefetch> prefetch_;
 };
 
 }  // namespace lumora

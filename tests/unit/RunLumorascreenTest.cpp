@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "PixelTestSupport.h"
 #include "TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -155,6 +157,26 @@ TEST_F(DriverFixture, CaptionsFromTheCaptionsSectionOrTheFileName) {
   preview.UpdateCaption();
   EXPECT_EQ(previewSurface.Compose.CaptionText, "");
   EXPECT_TRUE(previewSurface.Compose.PadToClient);
+}
+
+// The next picture is decoded while the current one is shown; at its turn a file that changed
+// meanwhile is read again, and one that vanished is skipped.
+TEST_F(DriverFixture, PictureDecodedAheadFollowsItsFileToTheTurn) {
+  data.Settings.Pictures.Add(Picture("a.bmp"));
+  const std::string b = Picture("b.bmp");
+  data.Settings.Pictures.Add(b);
+  data.Settings.RandomImage = false;
+  Start();
+  Turns(1);  // a is shown; b is chosen and decoded ahead
+  host.Advance(50);
+  dir.Write("b.bmp", WriteBmp24(Bitmap(8, 6, 0x00FF00)));
+  Turns(2);
+  EXPECT_EQ(shown.back(), "b.bmp");
+  EXPECT_EQ(surface->Picture().Graphic->Pixel(0, 0), 0x00FF00);
+  host.Advance(50);  // a is next; take it away before its turn
+  std::filesystem::remove(dir.Path() + "a.bmp");
+  Turns(3);
+  EXPECT_EQ(surface->Picture().Graphic->Pixel(0, 0), 0x00FF00);  // still b
 }
 
 TEST_F(DriverFixture, ScrambledPicturesAreShownWithoutAClearCopy) {
