@@ -34,7 +34,8 @@ class FrameSink {
 
 class GifSink final : public FrameSink {
  public:
-  GifSink(std::string path, int w, int h) : path_(std::move(path)), writer_(bytes_, w, h) {}
+  GifSink(const std::string& path, int w, int h)
+      : out_(path, std::ios::binary | std::ios::trunc), writer_(bytes_, w, h) {}
   bool Add(const Bitmap& frame) override {
     if (last_ && last_->SameContent(frame)) {
       held_ += kFrameMs;
@@ -48,16 +49,23 @@ class GifSink final : public FrameSink {
   bool Finish() override {
     Flush();
     writer_.Finish();
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out << bytes_;
-    return static_cast<bool>(out);
+    Drain();
+    out_.close();
+    return static_cast<bool>(out_);
   }
 
  private:
+  // Encoded frames go to the file at once, so memory does not grow with the show.
+  void Drain() {
+    out_ << bytes_;
+    bytes_.clear();
+  }
   void Flush() {
     if (last_) writer_.Add(*last_, held_, true);
+    Drain();
   }
-  std::string path_, bytes_;
+  std::ofstream out_;
+  std::string bytes_;
   AnimatedGifWriter writer_;
   std::optional<Bitmap> last_;
   int held_ = 0;
