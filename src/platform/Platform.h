@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pictures/Composition.h"
+#include "pictures/PictureLoader.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 
@@ -13,9 +14,10 @@ namespace lumora {
 
 std::unique_ptr<FileSystem> MakeFileSystem();
 std::unique_ptr<Registry> MakeRegistry();
-// Caption text for tools that compose pictures without a window; none where the platform
-// draws text only in its windows (Windows, until its host draws captions with GDI).
+// Caption text: FreeType on Linux, GDI on Windows.
 std::unique_ptr<TextRenderer> MakeTextRenderer();
+// The picture kinds only the platform knows (icons and metafiles on Windows); none on Linux.
+std::unique_ptr<PlatformPictures> MakePlatformPictures();
 
 // The path made absolute against the current folder, as a running executable sees its own.
 std::string FullPath(const std::string& path);

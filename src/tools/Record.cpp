@@ -135,6 +135,7 @@ int RecordCommand(const std::vector<std::string>& args) {
   auto files = MakeFileSystem();
   auto registry = MakeRegistry();
   auto text = MakeTextRenderer();
+  auto platformPictures = MakePlatformPictures();
   SaverData data;
   LoadSaverData(data, saver, *files, *registry, builderFolder);
   if (!data.DataFile->WasRead()) return Fail("cannot read " + data.Location.DataFilePath);
@@ -158,7 +159,7 @@ int RecordCommand(const std::vector<std::string>& args) {
   host.Surface = &surface;
   surface.SetBounds(0, 0, width, height);
   surface.SetThreaded(false);
-  surface.SetPictureServices(files.get(), text.get(), nullptr);
+  surface.SetPictureServices(files.get(), text.get(), platformPictures.get());
   TRunLumorascreen driver(surface, host.MakeTimer(), data, *files, false);
   surface.Paint();
   bool ok = true;
@@ -169,7 +170,6 @@ int RecordCommand(const std::vector<std::string>& args) {
   host.OnTick = nullptr;
   SetRandomClock(nullptr);
   if (!ok || !sink->Finish()) return Fail("cannot write " + *output);
-  if (!text) std::fprintf(stderr, "lumora: captions are not drawn by this build of the tool\n");
   return 0;
 }
 

@@ -14,6 +14,7 @@ std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<PosixFile
 std::unique_ptr<Registry> MakeRegistry() { return std::make_unique<MemoryRegistry>(); }
 
 std::unique_ptr<TextRenderer> MakeTextRenderer() { return std::make_unique<FreeTypeText>(); }
+std::unique_ptr<PlatformPictures> MakePlatformPictures() { return nullptr; }
 
 std::string FullPath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/win32/GdiText.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Handle.h"
 
 namespace lumora {
@@ -51,7 +53,8 @@ class Win32Registry final : public Registry {
 std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<Win32FileSystem>(); }
 std::unique_ptr<Registry> MakeRegistry() { return std::make_unique<Win32Registry>(); }
 
-std::unique_ptr<TextRenderer> MakeTextRenderer() { return nullptr; }
+std::unique_ptr<TextRenderer> MakeTextRenderer() { return std::make_unique<GdiText>(); }
+std::unique_ptr<PlatformPictures> MakePlatformPictures() { return std::make_unique<Win32Pictures>(); }
 
 std::string FullPath(const std::string& path) {
   char buffer[MAX_PATH * 4];

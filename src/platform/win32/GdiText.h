@@ -1,0 +1,14 @@
+// Caption text on Windows: GDI's own font mapping and smoothed glyphs, drawn without a box.
+#pragma once
+
+#include "pictures/Composition.h"
+
+namespace lumora {
+
+class GdiText final : public TextRenderer {
+ public:
+  void Measure(const TFont& font, const std::string& text, int32_t& width, int32_t& height) override;
+  void Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) override;
+};
+
+}  // namespace lumora

@@ -1,0 +1,89 @@
+// The Windows-only picture kinds and caption text, checked on Windows (Wine): an enhanced
+// metafile and an icon made here load through Win32Pictures at their own size and colours,
+// and GdiText measures and draws a caption in its colour, without a box.
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/win32/GdiText.h"
+#include "platform/win32/Win32Pictures.h"
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+  if (!ok) ++failures;
+}
+
+void WriteMetafile(const std::string& path) {
+  // 40 x 20 pixels at 96 dots an inch, in hundredths of a millimetre.
+  RECT frame{0, 0, MulDiv(40, 2540, 96), MulDiv(20, 2540, 96)};
+  HDC dc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, nullptr);
+  RECT red{0, 0, 40, 20};
+  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &red, brush);
+  DeleteObject(brush);
+  DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+}
+
+void WriteIcon(const std::string& path) {
+  std::string s;
+  auto put16 = [&](int v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); };
+  auto put32 = [&](int v) { put16(v & 0xFFFF), put16((v >> 16) & 0xFFFF); };
+  const int pixels = 16 * 16 * 4, mask = 16 * 4, size = 40 + pixels + mask;
+  put16(0), put16(1), put16(1);                             // icon directory, one image
+  s += char(16), s += char(16), s += char(0), s += char(0);  // 16 x 16
+  put16(1), put16(32), put32(size), put32(22);
+  put32(40), put32(16), put32(32), put16(1), put16(32), put32(0), put32(pixels), put32(0), put32(0), put32(0), put32(0);
+  for (int i = 0; i < 16 * 16; ++i) s += char(0xFF), s += char(0), s += char(0), s += char(0xFF);  // opaque blue
+  s.append(static_cast<size_t>(mask), '\0');
+  std::ofstream(path, std::ios::binary) << s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string folder = argv[1];
+  lumora::Win32Pictures pictures;
+  lumora::Bitmap out;
+
+  WriteMetafile(folder + "\\red.emf");
+  const bool emf = pictures.Load(folder + "\\red.emf", ".EMF", 0x00FF00, out);
+  Check(emf && out.Width() >= 40 && out.Width() <= 42 && out.Height() >= 20 && out.Height() <= 22,
+        "metafile loads at its own size");
+  Check(emf && out.Pixel(10, 10) == 0x0000FF, "metafile draws its red");
+
+  WriteIcon(folder + "\\blue.ico");
+  const bool ico = pictures.Load(folder + "\\blue.ico", ".ICO", 0x00FF00, out);
+  Check(ico && out.Width() == 16 && out.Height() == 16, "icon loads at its own size");
+  Check(ico && out.Pixel(8, 8) == 0xFF0000, "icon draws its blue");
+  Check(!pictures.Load(folder + "\\blue.ico", ".XYZ", 0, out), "unknown kinds are refused");
+
+  lumora::GdiText text;
+  lumora::TFont font;
+  font.Name = "Arial";
+  font.Size = 14;
+  font.Colour = 0x00FFFF;  // yellow
+  int32_t w = 0, h = 0;
+  text.Measure(font, "Hello there", w, h);
+  Check(w > 40 && h > 10, "caption is measured");
+  lumora::Bitmap canvas(200, 60, 0x400000);
+  text.Draw(canvas, 20, 10, font, "Hello there");
+  int inked = 0, outside = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 200; ++x) {
+      if (canvas.Pixel(x, y) == 0x400000) continue;
+      ++inked;
+      if (x < 20 || x >= 20 + w + h || y < 10 || y >= 10 + h) ++outside;
+    }
+  Check(inked > 50, "caption is drawn");
+  Check(outside == 0, "caption stays in its box and has no background");
+  Check(canvas.Pixel(5, 5) == 0x400000, "around the caption the picture is untouched");
+  std::printf("%d failure(s)\n", failures);
+  return failures == 0 ? 0 : 1;
+}
