@@ -79,5 +79,21 @@ TEST(DecodeGif, FirstFrameWithTransparencyAndInterlace) {
   EXPECT_FALSE(DecodeGif("not a gif", 0, b, error));
 }
 
+// Headers that claim 60 000 x 60 000 pixels are refused before anything that size is made.
+TEST(Decoders, HugeClaimedSizesAreRefused) {
+  std::string jpeg = Fixture("rgb.jpg");
+  const size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  for (size_t at : {sof + 5, sof + 7}) jpeg[at] = char(0xEA), jpeg[at + 1] = char(0x60);
+  Bitmap b;
+  std::string error;
+  EXPECT_FALSE(DecodeJpeg(jpeg, b, error));
+  EXPECT_EQ(error, "the picture is too large");
+  std::string gif = Fixture("transparent.gif");
+  for (size_t at : {size_t(6), size_t(8)}) gif[at] = char(0x60), gif[at + 1] = char(0xEA);
+  EXPECT_FALSE(DecodeGif(gif, 0, b, error));
+  EXPECT_EQ(error, "the picture is too large");
+}
+
 }  // namespace
 }  // namespace lumora
