@@ -1,9 +1,14 @@
 // The screensaver's entry: one copy at a time, the command line, the saver's data.
 #include <windows.h>
 
+#include <memory>
+
 #include "host/CommandLine.h"
 #include "platform/Platform.h"
+#include "platform/win32/SaverPassword.h"
+#include "platform/win32/SaverWindows.h"
 #include "settings/SaverData.h"
+#include "slideshow/Random.h"
 
 namespace {
 
@@ -30,10 +35,38 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   auto files = lumora::MakeFileSystem();
   auto registry = lumora::MakeRegistry();
+  lumora::SeedRandomFromClock();
   static lumora::SaverData data;
   lumora::LoadSaverData(data, ModulePath(), *files, *registry);
 
-  // The show, preview and settings windows run here once the Windows host exists.
+  if (cl.Mode == lumora::RunMode::rmChangePassword) {
+    if (cl.ParentWindow != 0) lumora::ChangeSaverPassword(reinterpret_cast<HWND>(static_cast<intptr_t>(cl.ParentWindow)));
+    return 0;
+  }
+
+  auto text = lumora::MakeTextRenderer();
+  auto pictures = lumora::MakePlatformPictures();
+  lumora::ShowServices services{data, *files, text.get(), pictures.get()};
+  std::unique_ptr<lumora::TFullscreenForm> show;
+  std::unique_ptr<lumora::TPreviewForm> preview;
+  if (cl.Mode == lumora::RunMode::rmShow) {
+    show = std::make_unique<lumora::TFullscreenForm>(services);
+    if (!show->Show()) return 0;
+  } else if (cl.Mode == lumora::RunMode::rmPreview) {
+    preview = std::make_unique<lumora::TPreviewForm>(services);
+    if (!preview->Show(reinterpret_cast<HWND>(static_cast<intptr_t>(cl.ParentWindow)))) return 0;
+  } else {
+    return 0;  // the settings dialog comes with its own window
+  }
+
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (show && show->FilterMessage(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  show.reset();
+  preview.reset();
 
   if (cl.Mode == lumora::RunMode::rmShow && savedForeground) SetForegroundWindow(savedForeground);
   return 0;

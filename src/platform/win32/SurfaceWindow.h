@@ -1,0 +1,51 @@
+// A Windows window that holds the picture surface and serves it as its host: painting the
+// surface's paint buffer straight from the core's bitmap, timers, the animation thread's
+// requests, repaint requests. The show and preview windows build on it.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/SurfaceHost.h"
+#include "platform/Timer.h"
+#include "slideshow/Lumorascreen.h"
+
+namespace lumora {
+
+class SurfaceWindow : public SurfaceHost {
+ public:
+  SurfaceWindow();
+  virtual ~SurfaceWindow();
+  SurfaceWindow(const SurfaceWindow&) = delete;
+  SurfaceWindow& operator=(const SurfaceWindow&) = delete;
+
+  // Creates the window; the surface is made to fill its client area.
+  bool Create(const char* caption, DWORD style, DWORD exStyle, int x, int y, int w, int h, HWND parent);
+  HWND Handle() const { return hwnd_; }
+  TLumorascreen& Surface() { return *surface_; }
+  Timer& MakeTimer();
+
+  void InvalidateRect(const Rect& r) override;
+  void UpdateNow() override;
+  void ProcessMessages() override;
+  uint32_t TickCount() override { return GetTickCount(); }
+  MainThreadQueue& Queue() override { return queue_; }
+
+ protected:
+  virtual LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
+  virtual void OnDestroyed() {}
+
+ private:
+  class Win32Timer;
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+  void OnPaint();
+
+  HWND hwnd_ = nullptr;
+  MainThreadQueue queue_;
+  std::unique_ptr<TLumorascreen> surface_;
+  std::vector<std::unique_ptr<Win32Timer>> timers_;
+};
+
+}  // namespace lumora
