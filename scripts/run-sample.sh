@@ -1,17 +1,43 @@
 #!/usr/bin/env bash
-# Runs the saver on the bundled sample show. Until the Windows host can put it on a screen,
-# the show is played headless on a virtual clock and written as an animated GIF.
+# Runs the saver (the real .scr, under Wine) on the bundled sample show. With a display
+# (DISPLAY set) the show runs there until a key ends it. Without one it runs in a private
+# Xvfb display for SECONDS, screenshots are saved, and the show is ended with a key.
 #   scripts/run-sample.sh [SECONDS]
+# `lumora record` plays the show without Wine or a display: see the README.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-30}
-LUMORA_NATIVE_ONLY=1 bash "$root/scripts/setup.sh"
+seconds=${1:-20}
+bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" native >/dev/null
-show="$root/samples/show/Sample Show.scr"
-out="$root/build/sample-show.gif"
-echo "== what the sample show loads"
-"$root/build/native/lumora" inspect --builder-folder "$root/samples/show" "$show" -- /s |
-  python3 -c 'import json,sys; r=json.load(sys.stdin); print(len(r["Pictures"]), "pictures;", "left out:", [d["Key"] + " (" + d["Reason"] + ")" for d in r["Dropped"]])'
-echo "== playing ${seconds} s of the show at 800x600"
-"$root/build/native/lumora" record --builder-folder "$root/samples/show" --size 800x600 --seconds "$seconds" "$show" "$out"
-echo "The show is in $out"
+bash "$root/scripts/build.sh" windows >/dev/null
+export LUMORA_WINE_STATE="$root/build/win32/wine"
+[ -n "${DISPLAY:-}" ] && export LUMORA_USE_DISPLAY=1
+export LUMORA_SCREEN=1280x800x24
+source "$root/tests/wine/wine-env.sh"
+show="$root/build/sample-show"
+rm -rf "$show" && mkdir -p "$show"
+cp -r "$root/samples/show/." "$show/"
+cp "$root/build/win32/Lumora.scr" "$show/Sample Show.scr"
+# The builder's folder, where the show finds its background tile, as the builder records it.
+wine reg add "HKCU\\Software\\Corvantis\\Sample Show" /ve /d "$(winpath "$show")" /f >/dev/null
+cd "$show"
+echo "== the sample show: $("$root/build/native/lumora" inspect "$show/Sample Show.scr" | python3 -c 'import json,sys; r=json.load(sys.stdin); print(len(r["Pictures"]), "pictures")')"
+wine "Sample Show.scr" /s &
+pid=$!
+if [ "${LUMORA_USE_DISPLAY:-0}" = 1 ]; then
+  echo "The show runs on $DISPLAY; a key or a click ends it."
+  wait "$pid" || true
+  exit 0
+fi
+sleep 2
+for i in $(seq 1 4); do
+  sleep $(( seconds / 4 ))
+  import -window root "$root/build/sample-show-$i.png"
+done
+xdotool key space  # ends the show; its exit message waits for OK
+sleep 3
+import -window root "$root/build/sample-show-end.png"
+xdotool key Return
+for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+kill "$pid" 2>/dev/null || true
+echo "Screenshots of the show: $root/build/sample-show-{1,2,3,4,end}.png"

@@ -21,13 +21,18 @@ wine_env_cleanup() {
 }
 trap wine_env_cleanup EXIT
 
-# A display of our own; Xvfb picks a free number and reports it.
-wine_env_display_file=$(mktemp "$LUMORA_WINE_STATE/display.XXXXXX")
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$wine_env_display_file" >/dev/null 2>&1 &
-wine_env_xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$wine_env_display_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$wine_env_display_file")"
-rm -f "$wine_env_display_file"
+# A display of our own (Xvfb picks a free number and reports it), unless the caller asks for
+# the display it already has.
+if [ "${LUMORA_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+  :
+else
+  wine_env_display_file=$(mktemp "$LUMORA_WINE_STATE/display.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 "${LUMORA_SCREEN:-1024x768x24}" -nolisten tcp 3>"$wine_env_display_file" >/dev/null 2>&1 &
+  wine_env_xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$wine_env_display_file" ] && break; sleep 0.05; done
+  export DISPLAY=":$(cat "$wine_env_display_file")"
+  rm -f "$wine_env_display_file"
+fi
 
 # One prefix for all tests; the first to need it creates it.
 (
