@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The exit rules of the real show window under Wine, for a few setting combinations: which
+# input ends the show (the process exits with code 0) and which does not.
+set -euo pipefail
+scr=$1 here=$2 samples=$3
+source "$here/wine-env.sh"
+work=$(mktemp -d "$LUMORA_WINE_STATE/exit.XXXXXX")
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+  wine_env_cleanup
+}
+trap cleanup EXIT
+cp "$samples/Small Sun.jpg" "$work/"
+cp "$scr" "$work/Exit.scr"
+cd "$work"
+
+start_show() {  # the [Set] lines of the show
+  printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\n' > Exit.002
+  for line in "$@"; do printf '%s\r\n' "$line" >> Exit.002; done
+  printf '[Pictures]\r\nSmall Sun.jpg=1\r\n' >> Exit.002
+  wine Exit.scr /s &
+  pid=$!
+  timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
+  sleep 2.5  # past the mouse move that Wine sends when the window appears
+}
+ended_within() {  # seconds
+  for _ in $(seq $(( $1 * 4 ))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+  if kill -0 "$pid" 2>/dev/null; then return 1; fi
+  wait "$pid"
+  local rc=$?
+  pid=""
+  [ "$rc" -eq 0 ]
+}
+expect_end() {  # name
+  if ended_within 10; then echo "ok: $1 ends the show"; else echo "FAILED: $1 did not end the show"; exit 1; fi
+}
+expect_stay() {  # name; then ends the show with Escape, which every case here allows
+  if ended_within 4; then echo "FAILED: $1 ended the show"; exit 1; fi
+  echo "ok: $1 leaves the show running"
+  xdotool key Escape
+  expect_end "then Escape"
+}
+moves() { for i in $(seq "$1"); do xdotool mousemove $((100 + i * 7)) $((100 + i * 5)); done; }
+
+start_show; moves 20; expect_stay "default: moving the mouse"
+start_show; xdotool key space; expect_end "default: a key"
+start_show; xdotool click 1; expect_end "default: a click"
+start_show "MouseMove=1"; moves 20; expect_end "MouseMove on: a burst of moves"
+start_show "ShowCursor=1" "KeyboardPress=0"; xdotool click 1; moves 20; expect_stay "ShowCursor on: clicks and moves"
+start_show "OnlyEscKeyExit=1"; xdotool key space; xdotool click 3; expect_stay "only Escape: Space and a right click"
