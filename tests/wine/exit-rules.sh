@@ -44,7 +44,13 @@ expect_stay() {  # name; then ends the show with Escape, which every case here a
 }
 moves() { for i in $(seq "$1"); do xdotool mousemove $((100 + i * 7)) $((100 + i * 5)); done; }
 
-start_show; moves 20; expect_stay "default: moving the mouse"
+# The first picture where it belongs: 300 x 300, centred on the 1024 x 768 screen.
+start_show
+import -window root -crop 300x300+362+234 +repage "$work/placed.png"
+error=$(compare -metric RMSE "$work/placed.png" "Small Sun.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+echo "the shown picture differs from the file by $error (RMSE, 0 to 1)"
+python3 -c "import sys; sys.exit(0 if float('$error') < 0.03 else 1)"
+moves 20; expect_stay "default: moving the mouse"
 start_show; xdotool key space; expect_end "default: a key"
 start_show; xdotool click 1; expect_end "default: a click"
 start_show "MouseMove=1"; moves 20; expect_end "MouseMove on: a burst of moves"

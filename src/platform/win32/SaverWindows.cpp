@@ -17,6 +17,7 @@ bool TFullscreenForm::Show() {
   SetSaverRunning(true, !s.ShowCursor);
   Surface().SetPictureServices(&services_.Files, services_.Text, services_.Pictures);
   driver_ = std::make_unique<TRunLumorascreen>(Surface(), MakeTimer(), services_.Data, services_.Files, false);
+  StartFrameLog();
   ShowWindow(Handle(), SW_SHOW);
   visible_ = true;
   Surface().Refresh();
@@ -79,6 +80,7 @@ bool TPreviewForm::Show(HWND parent) {
   if (!made) return false;
   Surface().SetPictureServices(&services_.Files, services_.Text, services_.Pictures);
   driver_ = std::make_unique<TRunLumorascreen>(Surface(), MakeTimer(), services_.Data, services_.Files, true);
+  StartFrameLog();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/win32/SurfaceWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace lumora {
@@ -38,7 +39,8 @@ class SurfaceWindow::Win32Timer final : public Timer {
 SurfaceWindow::SurfaceWindow() : queue_([this] { PostMessageA(hwnd_, kRunQueue, 0, 0); }) {}
 
 SurfaceWindow::~SurfaceWindow() {
-  surface_.reset();  // ends a running animation thread while the window still serves it
+  surface_.reset();
+  if (frameLog_) std::fclose(frameLog_);  // ends a running animation thread while the window still serves it
   timers_.clear();
   if (hwnd_) {
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
@@ -65,6 +67,19 @@ bool SurfaceWindow::Create(const char* caption, DWORD style, DWORD exStyle, int 
   surface_->SetAlign(TAlign::alClient);
   surface_->SetBounds(0, 0, client.right, client.bottom);
   return true;
+}
+
+void SurfaceWindow::StartFrameLog() {
+  const char* path = std::getenv("LUMORA_FRAME_LOG");
+  if (!path || !*path || !surface_) return;
+  frameLog_ = std::fopen(path, "a");
+  if (!frameLog_) return;
+  auto previous = surface_->OnProgress;
+  surface_->OnProgress = [this, previous](TCustomLumorascreen& s) {
+    std::fprintf(frameLog_, "frame %lu %u %u\n", GetTickCount(), s.Progress(), s.Style());
+    std::fflush(frameLog_);
+    if (previous) previous(s);
+  };
 }
 
 Timer& SurfaceWindow::MakeTimer() {
@@ -126,6 +141,10 @@ void SurfaceWindow::OnPaint() {
     }
   }
   EndPaint(hwnd_, &ps);
+  if (frameLog_) {
+    std::fprintf(frameLog_, "paint %lu\n", GetTickCount());
+    std::fflush(frameLog_);
+  }
 }
 
 LRESULT SurfaceWindow::OnMessage(UINT message, WPARAM w, LPARAM l) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,9 @@ class SurfaceWindow : public SurfaceHost {
   HWND Handle() const { return hwnd_; }
   TLumorascreen& Surface() { return *surface_; }
   Timer& MakeTimer();
+  // With LUMORA_FRAME_LOG naming a file, every paint and every transition frame is logged
+  // there with its millisecond tick: how tests and measurements see a window of this process.
+  void StartFrameLog();
 
   void InvalidateRect(const Rect& r) override;
   void UpdateNow() override;
@@ -46,6 +50,7 @@ class SurfaceWindow : public SurfaceHost {
   MainThreadQueue queue_;
   std::unique_ptr<TLumorascreen> surface_;
   std::vector<std::unique_ptr<Win32Timer>> timers_;
+  FILE* frameLog_ = nullptr;
 };
 
 }  // namespace lumora
