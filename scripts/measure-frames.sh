@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Frame periods of the real show under Wine at 1920x1080, at EffectSpeed2 1 (Delay 1 ms) and
+# 3 (Delay 30 ms), from the show's frame log: each period should be Delay or the frame's own
+# work, whichever is longer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/build.sh" windows >/dev/null
+export LUMORA_WINE_STATE="$root/build/win32/wine" LUMORA_SCREEN=1920x1080x24
+source "$root/tests/wine/wine-env.sh"
+work=$(mktemp -d "$LUMORA_WINE_STATE/frames.XXXXXX")
+trap 'rm -rf "$work"; wine_env_cleanup' EXIT
+cp "$root/samples/show/"*.jpg "$work/"
+cp "$root/build/win32/Lumora.scr" "$work/Frames.scr"
+cd "$work"
+for speed in 1 3; do
+  { printf '[Set]\r\nImageInterval=1\r\nStetchImage=1\r\nEffectSpeed2=%s\r\n[Pictures]\r\n' "$speed"
+    for f in *.jpg; do printf '%s=1\r\n' "$f"; done; } > Frames.002
+  export LUMORA_FRAME_LOG="$(winpath "$work/frames-$speed.log")"
+  wine Frames.scr /s &
+  pid=$!
+  sleep 12
+  xdotool key Escape
+  wait "$pid" || true
+  python3 - "$work/frames-$speed.log" "$speed" <<'PY'
+import statistics, sys
+lines = [l.split() for l in open(sys.argv[1]) if l.startswith("frame")]
+periods = []
+for (a, b) in zip(lines, lines[1:]):
+    ta, pa, tb, pb = int(a[1]), int(a[2]), int(b[1]), int(b[2])
+    if pb != pa and 0 < pb != 0 and tb - ta < 1000:  # consecutive frames of one transition
+        periods.append(tb - ta)
+delay = {"1": 1, "3": 30}[sys.argv[2]]
+periods.sort()
+print(f"EffectSpeed2 {sys.argv[2]} (Delay {delay} ms): {len(periods)} frame periods, "
+      f"median {statistics.median(periods)} ms, mean {statistics.mean(periods):.1f} ms, "
+      f"90th percentile {periods[int(len(periods) * 0.9)]} ms, max {periods[-1]} ms")
+PY
+done
