@@ -20,6 +20,9 @@ class SurfaceHost {
   // Milliseconds since some start; wraps around at 2^32.
   virtual uint32_t TickCount() = 0;
   virtual MainThreadQueue& Queue() = 0;
+  // Called on the animation thread as it starts: gives it the surface's priority, 0 (idle) to
+  // 6 (time-critical), 3 being normal. Platforms without thread priorities ignore it.
+  virtual void SetCurrentThreadPriority(int priority) { (void)priority; }
 };
 
 }  // namespace lumora

@@ -4,7 +4,8 @@
 
 namespace lumora {
 
-TAnimateThread::TAnimateThread(TCustomLumorascreen& owner) : owner_(owner) {
+TAnimateThread::TAnimateThread(TCustomLumorascreen& owner)
+    : owner_(owner), priority_(static_cast<int>(owner.ThreadPriority())) {
   thread_ = std::thread([this] { Execute(); });
 }
 
@@ -27,6 +28,7 @@ void TAnimateThread::SleepFor(uint32_t ms) {
 
 void TAnimateThread::Execute() {
   MainThreadQueue& queue = owner_.host_.Queue();
+  owner_.host_.SetCurrentThreadPriority(priority_);
   try {
     while (!terminated_ && !owner_.manual_ && !owner_.stopping_) {
       const uint32_t t0 = owner_.host_.TickCount();

@@ -25,6 +25,7 @@ class TAnimateThread {
   void SleepFor(uint32_t ms);
 
   TCustomLumorascreen& owner_;
+  const int priority_;  // read on the main thread, before the thread starts
   std::atomic<bool> terminated_{false}, finished_{false};
   std::mutex mutex_;
   std::condition_variable wake_;

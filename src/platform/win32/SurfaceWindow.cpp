@@ -87,6 +87,13 @@ Timer& SurfaceWindow::MakeTimer() {
   return *timers_.back();
 }
 
+void SurfaceWindow::SetCurrentThreadPriority(int priority) {
+  static const int kPriorities[7] = {THREAD_PRIORITY_IDLE,   THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
+                                     THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
+                                     THREAD_PRIORITY_TIME_CRITICAL};
+  if (priority >= 0 && priority < 7) SetThreadPriority(GetCurrentThread(), kPriorities[priority]);
+}
+
 void SurfaceWindow::InvalidateRect(const Rect& r) {
   RECT rect{r.Left, r.Top, r.Right, r.Bottom};
   ::InvalidateRect(hwnd_, &rect, FALSE);

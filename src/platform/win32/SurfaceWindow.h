@@ -36,6 +36,7 @@ class SurfaceWindow : public SurfaceHost {
   void ProcessMessages() override;
   uint32_t TickCount() override { return GetTickCount(); }
   MainThreadQueue& Queue() override { return queue_; }
+  void SetCurrentThreadPriority(int priority) override;
 
  protected:
   virtual LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
