@@ -9,5 +9,8 @@ echo "== unit tests (native, AddressSanitizer + UBSan)"
 ctest --test-dir "$root/build/native" -L unit --output-on-failure -j "$(nproc)"
 echo "== threaded run loop (ThreadSanitizer)"
 ctest --test-dir "$root/build/tsan" -L tsan --output-on-failure
+echo "== fuzz targets: their corpora, then 20 s of new inputs each"
+bash "$root/scripts/fuzz.sh" --replay
+bash "$root/scripts/fuzz.sh" 20
 echo "== Windows tests under Wine"
 ctest --test-dir "$root/build/win32" -L wine --output-on-failure
