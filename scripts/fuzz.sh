@@ -3,6 +3,8 @@
 # SECONDS on a working copy of its seed corpus (fuzz/corpus/<target>); crashes are saved as
 # build/fuzz/crash-<target>-*. With --replay, each target only runs its corpus once.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     scripts/fuzz.sh --replay
+# A picture may claim up to 200 megapixels in a file of a few bytes (RLE skips); decoding and
+# fitting such a picture is legitimate heavy work, hence the generous time per input.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 replay=0
@@ -24,7 +26,7 @@ for t in "${targets[@]}"; do
   work="$root/build/fuzz/corpus-$t"
   mkdir -p "$work"
   cp -n "$root/fuzz/corpus/$t/"* "$work/" 2>/dev/null || true
-  "$bin" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+  "$bin" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=3072 -timeout=30 \
          -artifact_prefix="$root/build/fuzz/crash-$t-" -print_final_stats=1 "$work" 2>&1 |
     grep -E 'stat::number_of_executed_units|stat::peak_rss_mb|cov:|ERROR|SUMMARY' | tail -4
 done

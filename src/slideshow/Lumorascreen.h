@@ -119,6 +119,12 @@ class TCustomLumorascreen {
   // painting are dropped instead of nesting.
   void BeginPaint() { painting_ = true; }
   void EndPaint() { painting_ = false; }
+  // Paint bracketed so, for hosts without a window that paint as soon as they are asked.
+  void PaintNow() {
+    BeginPaint();
+    Paint();
+    EndPaint();
+  }
 
   TNotifyEvent OnChange, OnProgress, OnComplete, OnMouseEnter, OnMouseLeave;
   TCustomDrawEvent OnCustomDraw, OnBeforeNewFrame, OnAfterNewFrame;

@@ -15,10 +15,7 @@ class HeadlessHost final : public SurfaceHost {
 
   void InvalidateRect(const Rect&) override {}
   void UpdateNow() override {
-    if (!Surface) return;
-    Surface->BeginPaint();
-    Surface->Paint();
-    Surface->EndPaint();
+    if (Surface) Surface->PaintNow();
   }
   void ProcessMessages() override { queue_.RunPending(); }
   uint32_t TickCount() override {

@@ -47,10 +47,7 @@ class VirtualHost final : public SurfaceHost {
 
   void InvalidateRect(const Rect&) override {}
   void UpdateNow() override {
-    if (!Surface) return;
-    Surface->BeginPaint();
-    Surface->Paint();
-    Surface->EndPaint();
+    if (Surface) Surface->PaintNow();
   }
   // The in-place frame loop waits here: a millisecond passes.
   void ProcessMessages() override { Advance(1); }

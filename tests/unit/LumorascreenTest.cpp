@@ -23,11 +23,7 @@ class TestHost : public SurfaceHost {
   void InvalidateRect(const Rect& r) override { invalidated.push_back(r); }
   void UpdateNow() override {
     ++updates;
-    if (surface) {
-      surface->BeginPaint();
-      surface->Paint();
-      surface->EndPaint();
-    }
+    if (surface) surface->PaintNow();
   }
   void ProcessMessages() override { queue.RunPending(); }
   uint32_t TickCount() override {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "PixelTestSupport.h"
+#include "NoText.h"
 #include "TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "slideshow/RunLumorascreen.h"
@@ -12,17 +13,11 @@
 namespace lumora {
 namespace {
 
-class NoText : public TextRenderer {
- public:
-  void Measure(const TFont&, const std::string&, int32_t& w, int32_t& h) override { w = h = 0; }
-  void Draw(Bitmap&, int32_t, int32_t, const TFont&, const std::string&) override {}
-};
-
 // A show on a virtual clock over pictures in a temporary folder; records every turn.
 struct DriverFixture : ::testing::Test {
   test::TempFolder dir;
   PosixFileSystem files;
-  NoText text;
+  test::NoText text;
   VirtualHost host;
   std::unique_ptr<TLumorascreen> surface = std::make_unique<TLumorascreen>(host);
   SaverData data;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "NoText.h"
 #include "TempFolder.h"
 #include "pictures/PictureLoader.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -11,12 +12,6 @@
 
 namespace lumora {
 namespace {
-
-class NoText : public TextRenderer {
- public:
-  void Measure(const TFont&, const std::string&, int32_t& w, int32_t& h) override { w = h = 0; }
-  void Draw(Bitmap&, int32_t, int32_t, const TFont&, const std::string&) override {}
-};
 
 std::string Fixture(const std::string& name) {
   std::ifstream in(std::string(LUMORA_FIXTURES) + name, std::ios::binary);
@@ -28,7 +23,7 @@ std::string Fixture(const std::string& name) {
 struct ShowFixture : ::testing::Test {
   test::TempFolder dir;
   PosixFileSystem files;
-  NoText text;
+  test::NoText text;
   HeadlessHost host;
   TLumorascreen surface{host};
   void SetUp() override {

@@ -117,9 +117,7 @@ void SurfaceWindow::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
   if (surface_) {
-    surface_->BeginPaint();
-    surface_->Paint();
-    surface_->EndPaint();
+    surface_->PaintNow();
     const Bitmap& frame = surface_->PaintBuffer();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
