@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,14 @@ class FileSystem {
   virtual std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
                                                             const std::string& pattern) = 0;
 
+  // The file's first maxBytes bytes (truncated tells whether there was more); nothing when it
+  // cannot be read.
+  virtual std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) = 0;
   // The whole file; nothing when it cannot be read.
-  virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+  std::optional<std::string> ReadFile(const std::string& path) {
+    bool truncated = false;
+    return ReadFilePrefix(path, SIZE_MAX, truncated);
+  }
 
   // Replaces the file's content in one step: readers see the old file or the new one,
   // never a part. False, with the file unchanged, when it cannot be written.

@@ -6,7 +6,8 @@ namespace lumora {
 
 const IniDocument& IniFile::Document() const {
   if (!document_) {
-    std::optional<std::string> text = files_->ReadFile(path_);
+    // Reads stop at 64 MB; a save still keeps every byte of the file (it reads it whole).
+    std::optional<std::string> text = files_->ReadFilePrefix(path_, kMaxReadBytes, truncated_);
     wasRead_ = text.has_value();
     document_.emplace(text ? std::move(*text) : std::string());
   }
@@ -16,6 +17,11 @@ const IniDocument& IniFile::Document() const {
 bool IniFile::WasRead() const {
   Document();
   return wasRead_;
+}
+
+bool IniFile::WasTruncated() const {
+  Document();
+  return truncated_;
 }
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,

@@ -30,6 +30,9 @@ class IniFile {
 
   // True when the file was there and could be read at the first read.
   bool WasRead() const;
+  // True when the file was longer than a data file can be: only its start was read.
+  bool WasTruncated() const;
+  static constexpr size_t kMaxReadBytes = 64u << 20;
 
   bool Write(const std::vector<IniDocument::Write>& writes);
 
@@ -39,7 +42,7 @@ class IniFile {
   FileSystem* files_;
   std::string path_;
   mutable std::optional<IniDocument> document_;
-  mutable bool wasRead_ = false;
+  mutable bool wasRead_ = false, truncated_ = false;
 };
 
 }  // namespace lumora

@@ -25,8 +25,8 @@ class UnscramblingFiles final : public FileSystem {
   std::optional<std::vector<std::string>> ListFiles(const std::string& f, const std::string& p) override {
     return inner_.ListFiles(f, p);
   }
-  std::optional<std::string> ReadFile(const std::string& path) override {
-    std::optional<std::string> bytes = inner_.ReadFile(path);
+  std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) override {
+    std::optional<std::string> bytes = inner_.ReadFilePrefix(path, maxBytes, truncated);
     if (bytes)
       for (char& c : *bytes) c = static_cast<char>(~static_cast<unsigned char>(c));
     return bytes;

@@ -45,6 +45,7 @@ std::string InspectSaver(const std::string& exePath, const std::vector<std::stri
   json.Key("BuilderFolder").String(loc.BuilderFolder);
   json.Key("TempImagePath").String(loc.TempImagePath);
   json.Key("DataFileFound").Bool(data.DataFile->WasRead());
+  json.Key("DataFileTruncated").Bool(data.DataFile->WasTruncated());  // read as far as its first 64 MB
   WriteSettings(json, s);
   json.Key("Transitions").BeginArray();
   for (size_t style = 0; style < s.Transitions.size(); ++style)

@@ -76,13 +76,18 @@ TEST_F(InspectFixture, BadDataFilesGiveDefaults) {
   }
 }
 
-TEST_F(InspectFixture, HundredMegabyteDataFileIsReadToTheEnd) {
-  std::string big = "[Set]\n";
+TEST_F(InspectFixture, DataFileIsReadAsFarAsItsFirst64Megabytes) {
+  std::string big = "[Set]\nEffectSpeed2=5\n";
   const std::string line = "; " + std::string(1000, 'c') + "\n";
   while (big.size() < 100u << 20) big += line;
   big += "ImageInterval=42\n";
   dir.Write("saver/Sunset Beach.002", big);
-  EXPECT_NE(Inspect().find("\"ImageInterval\": 42"), std::string::npos);
+  const std::string json = Inspect();
+  EXPECT_NE(json.find("\"EffectSpeed2\": 5"), std::string::npos);
+  EXPECT_NE(json.find("\"ImageInterval\": 3"), std::string::npos);  // beyond 64 MB: not read
+  EXPECT_NE(json.find("\"DataFileTruncated\": true"), std::string::npos);
+  dir.Write("saver/Sunset Beach.002", "[Set]\n");
+  EXPECT_NE(Inspect().find("\"DataFileTruncated\": false"), std::string::npos);
 }
 
 TEST(JsonString, EscapesAndWidensEightBitText) {

@@ -45,10 +45,11 @@ class MemoryFileSystem final : public FileSystem {
     }
     return names;
   }
-  std::optional<std::string> ReadFile(const std::string& path) override {
+  std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) override {
     auto it = files_.find(Key(path));
     if (it == files_.end() || unreadable_.count(Key(path))) return std::nullopt;
-    return it->second;
+    truncated = it->second.size() > maxBytes;
+    return it->second.substr(0, maxBytes);
   }
   bool ReplaceFileContent(const std::string& path, const std::string& content) override {
     ++replaceCalls;

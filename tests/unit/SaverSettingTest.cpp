@@ -177,6 +177,22 @@ TEST_F(SettingsFixture, FailedSaveLeavesTheFileAsItWas) {
   EXPECT_EQ(files.Content(kData), "[Set]\nStetchImage=0\n");
 }
 
+TEST_F(SettingsFixture, SaveKeepsWhatLiesBeyondTheReadLimit) {
+  std::string big = "[Set]\r\nStetchImage=0\r\n[Pictures]\r\n";
+  const std::string line = "C:\\" + std::string(1000, 'p') + ".jpg=1\r\n";
+  big.reserve(IniFile::kMaxReadBytes + 2 * line.size());
+  while (big.size() <= IniFile::kMaxReadBytes) big += line;
+  big += "[Tail]\r\nlast=kept\r\n";
+  Start(big);
+  EXPECT_TRUE(data.WasTruncated());
+  s.StetchImage = true;
+  ASSERT_TRUE(SaveSettings(s, data));
+  const std::string& after = files.Content(kData);
+  // Everything from the pictures to the end stands as it stood, beyond 64 MB included.
+  EXPECT_NE(after.find(std::string_view(big).substr(big.find("[Pictures]"))), std::string::npos);
+  EXPECT_EQ(after.find("StetchImage=1\r\n"), 7u);
+}
+
 TEST_F(SettingsFixture, SaveOfAnUnreadableFileWritesNothing) {
   Start("[Pictures]\nC:\\a.jpg=1\n");
   files.MakeUnreadable(kData);

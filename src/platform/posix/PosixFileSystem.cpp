@@ -72,19 +72,27 @@ std::optional<std::vector<std::string>> PosixFileSystem::ListFiles(const std::st
   return names;
 }
 
-std::optional<std::string> PosixFileSystem::ReadFile(const std::string& path) {
+std::optional<std::string> PosixFileSystem::ReadFilePrefix(const std::string& path, size_t maxBytes,
+                                                           bool& truncated) {
+  truncated = false;
   UniqueFd fd(new int(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC)));
   if (*fd < 0) return std::nullopt;
   struct stat st;
   if (::fstat(*fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
   std::string data;
-  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  if (st.st_size > 0) data.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
   char buffer[1 << 16];
   for (;;) {
     ssize_t n = ::read(*fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;
+    const size_t room = maxBytes - data.size();
+    if (static_cast<size_t>(n) > room) {
+      data.append(buffer, room);
+      truncated = true;
+      break;
+    }
     data.append(buffer, static_cast<size_t>(n));
   }
   return data;

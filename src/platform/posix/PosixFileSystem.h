@@ -13,7 +13,7 @@ class PosixFileSystem final : public FileSystem {
   // Listing order is by name: the directory's own order is not stable on Linux.
   std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
                                                     const std::string& pattern) override;
-  std::optional<std::string> ReadFile(const std::string& path) override;
+  std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) override;
   bool ReplaceFileContent(const std::string& path, const std::string& content) override;
 
   static std::string NativePath(const std::string& path);

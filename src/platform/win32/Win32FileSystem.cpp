@@ -43,7 +43,9 @@ std::optional<std::vector<std::string>> Win32FileSystem::ListFiles(const std::st
   return names;
 }
 
-std::optional<std::string> Win32FileSystem::ReadFile(const std::string& path) {
+std::optional<std::string> Win32FileSystem::ReadFilePrefix(const std::string& path, size_t maxBytes,
+                                                           bool& truncated) {
+  truncated = false;
   UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -54,6 +56,12 @@ std::optional<std::string> Win32FileSystem::ReadFile(const std::string& path) {
     DWORD n = 0;
     if (!::ReadFile(file.Get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
     if (n == 0) break;
+    const size_t room = maxBytes - data.size();
+    if (n > room) {
+      data.append(buffer, room);
+      truncated = true;
+      break;
+    }
     data.append(buffer, n);
   }
   return data;

@@ -13,7 +13,7 @@ class Win32FileSystem final : public FileSystem {
   // names, so that "*.jpg" took some ".jpeg" files.
   std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
                                                     const std::string& pattern) override;
-  std::optional<std::string> ReadFile(const std::string& path) override;
+  std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) override;
   bool ReplaceFileContent(const std::string& path, const std::string& content) override;
 };
 
