@@ -1,20 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "Fixtures.h"
 #include "pictures/GifDecoder.h"
 #include "pictures/JpegDecoder.h"
 
 namespace lumora {
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(LUMORA_FIXTURES) + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Colour channels within a tolerance (JPEG is lossy).
 void ExpectNear(TColor got, TColor want, int tolerance, const std::string& what) {
@@ -26,16 +17,16 @@ TEST(DecodeJpeg, ColourGreyCmykAndProgressive) {
   Bitmap b;
   std::string error;
   JpegInfo info;
-  ASSERT_TRUE(DecodeJpeg(Fixture("rgb.jpg"), b, error, &info)) << error;
+  ASSERT_TRUE(DecodeJpeg(test::Fixture("rgb.jpg"), b, error, &info)) << error;
   EXPECT_EQ(b.Width(), 64);
   EXPECT_EQ(b.Height(), 48);
   ExpectNear(b.Pixel(32, 0), 0x0000FF, 12, "top is red");
   ExpectNear(b.Pixel(32, 47), 0xFF0000, 12, "bottom is blue");
-  ASSERT_TRUE(DecodeJpeg(Fixture("gray.jpg"), b, error)) << error;
+  ASSERT_TRUE(DecodeJpeg(test::Fixture("gray.jpg"), b, error)) << error;
   ExpectNear(b.Pixel(10, 47), 0xFFFFFF, 12, "grey bottom is white");
-  ASSERT_TRUE(DecodeJpeg(Fixture("cmyk.jpg"), b, error)) << error;
+  ASSERT_TRUE(DecodeJpeg(test::Fixture("cmyk.jpg"), b, error)) << error;
   ExpectNear(b.Pixel(5, 5), 0x00FF00, 12, "CMYK green");
-  ASSERT_TRUE(DecodeJpeg(Fixture("progressive.jpg"), b, error)) << error;
+  ASSERT_TRUE(DecodeJpeg(test::Fixture("progressive.jpg"), b, error)) << error;
   ExpectNear(b.Pixel(32, 0), 0x0000FF, 12, "progressive top is red");
 }
 
@@ -43,12 +34,12 @@ TEST(DecodeJpeg, ScaledDecodeKeepsAtLeastTheSizeAskedFor) {
   Bitmap b;
   std::string error;
   JpegInfo info;
-  ASSERT_TRUE(DecodeJpeg(Fixture("rgb.jpg"), b, error, &info, 20, 10)) << error;
+  ASSERT_TRUE(DecodeJpeg(test::Fixture("rgb.jpg"), b, error, &info, 20, 10)) << error;
   EXPECT_EQ(info.Width, 64);
   EXPECT_EQ(info.Height, 48);
   EXPECT_EQ(b.Width(), 24);  // 3/8 is the smallest scale that is at least 20 x 10
   EXPECT_EQ(b.Height(), 18);
-  ASSERT_TRUE(DecodeJpeg(Fixture("rgb.jpg"), b, error, &info, 0, 0));
+  ASSERT_TRUE(DecodeJpeg(test::Fixture("rgb.jpg"), b, error, &info, 0, 0));
   EXPECT_EQ(b.Width(), 8);
 }
 
@@ -59,21 +50,21 @@ TEST(DecodeJpeg, DamagedFilesFailOrKeepWhatArrived) {
   EXPECT_FALSE(DecodeJpeg("GIF89a, not a JPEG at all", b, error));
   EXPECT_FALSE(error.empty());
   // A file cut short decodes what it has (the rest is grey), as libjpeg does.
-  EXPECT_TRUE(DecodeJpeg(Fixture("truncated.jpg"), b, error)) << error;
+  EXPECT_TRUE(DecodeJpeg(test::Fixture("truncated.jpg"), b, error)) << error;
   EXPECT_EQ(b.Width(), 64);
 }
 
 TEST(DecodeGif, FirstFrameWithTransparencyAndInterlace) {
   Bitmap b;
   std::string error;
-  ASSERT_TRUE(DecodeGif(Fixture("transparent.gif"), 0x123456, b, error)) << error;
+  ASSERT_TRUE(DecodeGif(test::Fixture("transparent.gif"), 0x123456, b, error)) << error;
   EXPECT_EQ(b.Width(), 40);
   EXPECT_EQ(b.Pixel(0, 0), 0x123456);  // transparent: the background colour
   EXPECT_EQ(b.Pixel(15, 15), 0xFF0000);
-  ASSERT_TRUE(DecodeGif(Fixture("interlaced.gif"), 0, b, error)) << error;
+  ASSERT_TRUE(DecodeGif(test::Fixture("interlaced.gif"), 0, b, error)) << error;
   ExpectNear(b.Pixel(20, 0), 0x00FFFF, 40, "interlaced top is yellow");
   ExpectNear(b.Pixel(20, 29), 0xFFFF00, 40, "interlaced bottom is cyan");
-  ASSERT_TRUE(DecodeGif(Fixture("animated.gif"), 0, b, error)) << error;
+  ASSERT_TRUE(DecodeGif(test::Fixture("animated.gif"), 0, b, error)) << error;
   EXPECT_EQ(b.Pixel(5, 5), 0x0000FF);  // the first frame, red
   EXPECT_FALSE(DecodeGif("GIF89a", 0, b, error));
   EXPECT_FALSE(DecodeGif("not a gif", 0, b, error));
@@ -81,7 +72,7 @@ TEST(DecodeGif, FirstFrameWithTransparencyAndInterlace) {
 
 // Headers that claim 60 000 x 60 000 pixels are refused before anything that size is made.
 TEST(Decoders, HugeClaimedSizesAreRefused) {
-  std::string jpeg = Fixture("rgb.jpg");
+  std::string jpeg = test::Fixture("rgb.jpg");
   const size_t sof = jpeg.find("\xFF\xC0");
   ASSERT_NE(sof, std::string::npos);
   for (size_t at : {sof + 5, sof + 7}) jpeg[at] = char(0xEA), jpeg[at + 1] = char(0x60);
@@ -89,7 +80,7 @@ TEST(Decoders, HugeClaimedSizesAreRefused) {
   std::string error;
   EXPECT_FALSE(DecodeJpeg(jpeg, b, error));
   EXPECT_EQ(error, "the picture is too large");
-  std::string gif = Fixture("transparent.gif");
+  std::string gif = test::Fixture("transparent.gif");
   for (size_t at : {size_t(6), size_t(8)}) gif[at] = char(0x60), gif[at + 1] = char(0xEA);
   EXPECT_FALSE(DecodeGif(gif, 0, b, error));
   EXPECT_EQ(error, "the picture is too large");

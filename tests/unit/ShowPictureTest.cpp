@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "Fixtures.h"
 #include "NoText.h"
 #include "TempFolder.h"
 #include "pictures/PictureLoader.h"
@@ -12,13 +10,6 @@
 
 namespace lumora {
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(LUMORA_FIXTURES) + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct ShowFixture : ::testing::Test {
   test::TempFolder dir;
@@ -41,10 +32,10 @@ TEST_F(ShowFixture, FailedLoadsKeepWhatWasThere) {
   EXPECT_EQ(ShownWidth(), 0);
   TLumorascreen other{host};
   other.SetPictureServices(&files, &text, nullptr);
-  other.ShowPicture(dir.Write("picture.png", Fixture("rgb.jpg")));
+  other.ShowPicture(dir.Write("picture.png", test::Fixture("rgb.jpg")));
   EXPECT_FALSE(other.Picture().HasGraphic());
   // A good picture, then failures of every kind: the good one stays.
-  surface.ShowPicture(dir.Write("good.JPEG", Fixture("rgb.jpg")));  // any case of the extension
+  surface.ShowPicture(dir.Write("good.JPEG", test::Fixture("rgb.jpg")));  // any case of the extension
   EXPECT_EQ(ShownWidth(), 32);  // 64 x 48 fitted to 32 x 24
   for (const char* bad : {"broken.jpg", "picture.png", "missing.gif", "broken.bmp"}) {
     if (std::string(bad) == "broken.bmp") dir.Write(bad, "BM");
@@ -55,7 +46,7 @@ TEST_F(ShowFixture, FailedLoadsKeepWhatWasThere) {
 
 TEST_F(ShowFixture, ScaledJpegDecodeIsFittedFromItsOwnSize) {
   surface.SetBounds(0, 0, 20, 13);
-  surface.ShowPicture(dir.Write("rgb.jpg", Fixture("rgb.jpg")));
+  surface.ShowPicture(dir.Write("rgb.jpg", test::Fixture("rgb.jpg")));
   // 64 x 48 on 20 x 13: the height limits: 17 x 13 (64 * 13 / 48 = 17.3), from the 24 x 18
   // that the 3/8 decode gives. Centred, then padded like any first picture: not at all.
   ASSERT_TRUE(surface.Picture().HasGraphic());

@@ -1,5 +1,7 @@
 #include "TempFolder.h"
 
+#include "Fixtures.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,13 @@ std::string TempFolder::Write(const std::string& relative, const std::string& co
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << content;
   return p.string();
+}
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(LUMORA_FIXTURES) + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 std::string TempFolder::Read(const std::string& relative) const {
