@@ -35,6 +35,10 @@ class Bitmap {
   void SetPixel(int x, int y, TColor colour);
 
   bool SameContent(const Bitmap& other) const;
+  // All pixels of a bitmap of the same size.
+  void CopyPixelsFrom(const Bitmap& src) {
+    if (!pixels_.empty()) std::memcpy(pixels_.data(), src.pixels_.data(), stride_ * static_cast<size_t>(height_));
+  }
 
   static size_t StrideFor(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t(3); }
 

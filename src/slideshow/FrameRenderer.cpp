@@ -5,15 +5,6 @@
 
 namespace lumora {
 
-namespace {
-
-void CopyWhole(Bitmap& dst, const Bitmap& src) {
-  const size_t bytes = src.Stride() * static_cast<size_t>(src.Height());
-  if (bytes) std::memcpy(dst.Data(), src.Data(), bytes);
-}
-
-}  // namespace
-
 FrameRenderer::Changed FrameRenderer::Draw(Bitmap& screen, const Bitmap& next, int style, int progress,
                                            int step) {
   const FrameContext c = MakeFrameContext(next.Width(), next.Height(), progress, step);
@@ -54,13 +45,13 @@ FrameRenderer::Changed FrameRenderer::Draw(Bitmap& screen, const Bitmap& next, i
       changed.Rects[static_cast<size_t>(changed.Count++)] = whole;
       break;
   }
-  if (progress >= 100) CopyWhole(screen, next);
+  if (progress >= 100) screen.CopyPixelsFrom(next);
   return changed;
 }
 
 FrameRenderer::Changed FrameRenderer::Render(Bitmap& screen, const Bitmap& old, const Bitmap& next, int style,
                                              int progress, int step) {
-  CopyWhole(screen, old);
+  screen.CopyPixelsFrom(old);
   return Draw(screen, next, style, progress, step);
 }
 

@@ -250,7 +250,7 @@ void TCustomLumorascreen::SetProgress(uint32_t value) {
 
 void TCustomLumorascreen::RenderFrame() {
   Bitmap& next = *newFrame_;
-  std::memcpy(screen_.Data(), oldFrame_->Data(), screen_.Stride() * static_cast<size_t>(screen_.Height()));
+  screen_.CopyPixelsFrom(*oldFrame_);
   if (OnBeforeNewFrame) OnBeforeNewFrame(*this, next, screen_);
   const uint8_t style = style_;
   if (style > 127) return;
@@ -259,13 +259,11 @@ void TCustomLumorascreen::RenderFrame() {
     if (OnCustomDraw) {
       OnCustomDraw(*this, next, screen_);
     } else {
-      // No effect: a cut to the new picture, and the run has reached its end.
-      std::memcpy(screen_.Data(), next.Data(), screen_.Stride() * static_cast<size_t>(screen_.Height()));
+      // No effect: a cut to the new picture (drawn below, at 100), and the run has ended.
       progress_ = 100;
       cutToEnd_ = true;
     }
-    if (progress_ == 100)
-      std::memcpy(screen_.Data(), next.Data(), screen_.Stride() * static_cast<size_t>(screen_.Height()));
+    if (progress_ == 100) screen_.CopyPixelsFrom(next);
     RepaintBufferRect(whole);
   } else {
     const FrameRenderer::Changed changed = renderer_.Draw(screen_, next, style, progress_, step_);

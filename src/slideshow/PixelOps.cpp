@@ -25,7 +25,6 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
   const int32_t sw = s.Width(), sh = s.Height();
   if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
   const int64_t nx = std::abs(int64_t(dw)), ny = std::abs(int64_t(dh));
-  const int32_t stepX = dw > 0 ? 1 : -1, stepY = dh > 0 ? 1 : -1;
   // Destination of step k: origin + k going right/down, origin - 1 - k going left/up.
   auto destX = [&](int64_t k) { return dw > 0 ? ox + k : ox - 1 - k; };
   auto destY = [&](int64_t k) { return dh > 0 ? oy + k : oy - 1 - k; };
@@ -48,7 +47,7 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
   const int32_t count = static_cast<int32_t>(columns_.size());
   const int32_t firstX = static_cast<int32_t>(std::min(destX(kx0), destX(kx0 + count - 1)));
   // A plain unscaled copy moves whole row segments.
-  const bool straight = stepX > 0 && sw == dw;
+  const bool straight = dw > 0 && sw == dw;
 
   const uint8_t* lastSource = nullptr;
   uint8_t* lastDest = nullptr;
@@ -62,7 +61,7 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
       CopyPixels(out, lastDest, count);
     } else if (straight) {
       CopyPixels(out, srcRow + columns_[0], count);
-    } else if (stepX > 0) {
+    } else if (dw > 0) {
       int32_t i = 0;
       for (; i + 1 < count; ++i) std::memcpy(out + 3 * i, srcRow + columns_[i], 4);  // 4th byte rewritten next
       std::memcpy(out + 3 * i, srcRow + columns_[i], 3);
@@ -72,7 +71,6 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
     lastSource = srcRow;
     lastDest = out;
   }
-  (void)stepY;
 }
 
 void PixelCopier::MirrorCopy(Bitmap& dst, Rect d, const Bitmap& src, Rect s, bool flipH, bool flipV) {

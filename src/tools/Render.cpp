@@ -33,23 +33,22 @@ int Fail(const std::string& message) {
 std::optional<std::string> Parse(const std::vector<std::string>& args, bool withProgress, Options& o) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto number = [&](const char* name, int32_t lo, int32_t hi) -> std::optional<int32_t> {
+    auto number = [&](int32_t lo, int32_t hi) -> std::optional<int32_t> {
       if (i + 1 >= args.size()) return std::nullopt;
       std::optional<int32_t> v = ParseDecimal(args[++i]);
       if (!v || *v < lo || *v > hi) return std::nullopt;
-      (void)name;
       return v;
     };
     if (a == "--style") {
-      if (!(o.style = number("style", 0, 127))) return "--style takes a style number from 0 to 127";
+      if (!(o.style = number(0, 127))) return "--style takes a style number from 0 to 127";
     } else if (a == "--progress" && withProgress) {
-      if (!(o.progress = number("progress", 0, 100))) return "--progress takes a value from 0 to 100";
+      if (!(o.progress = number(0, 100))) return "--progress takes a value from 0 to 100";
     } else if (a == "--step") {
-      auto v = number("step", 1, 100);
+      auto v = number(1, 100);
       if (!v) return "--step takes a value from 1 to 100";
       o.step = *v;
     } else if (a == "--seed") {
-      auto v = number("seed", 0, INT32_MAX);
+      auto v = number(0, INT32_MAX);
       if (!v) return "--seed takes a whole number";
       o.seed = static_cast<uint32_t>(*v);
     } else if (a == "--reverse" && !withProgress) {
