@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Windows (i686, static) libraries the saver links: libjpeg-turbo (with its SIMD
-# code) and giflib, from Debian's source packages, into deps/i686. Skips what is built.
+# code), giflib and libmpg123 (for mpegdll.dll), from Debian's source packages, into
+# deps/i686. Skips what is built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix="$root/deps/i686"
 work="$root/deps/src"
 stamp="$prefix/.built-jpeg-gif"
-[ -f "$stamp" ] && exit 0
+mpg_stamp="$prefix/.built-mpg123"
+[ -f "$stamp" ] && [ -f "$mpg_stamp" ] && exit 0
 
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
 # Source packages need the deb-src entries of the Debian archive.
@@ -20,13 +22,14 @@ mkdir -p "$work" "$prefix/include" "$prefix/lib"
 cd "$work"
 # One signature file of some source packages is missing on the archive: fetch, then unpack
 # without checking.
-apt-get source --download-only libjpeg-turbo giflib >/dev/null 2>&1 || true
-for dsc in libjpeg-turbo_*.dsc giflib_*.dsc; do
+apt-get source --download-only libjpeg-turbo giflib mpg123 >/dev/null 2>&1 || true
+for dsc in libjpeg-turbo_*.dsc giflib_*.dsc mpg123_*.dsc; do
   [ -f "$dsc" ] || { echo "build-windows-deps: $dsc was not downloaded" >&2; exit 1; }
-  dir=$(basename "$dsc" .dsc | sed 's/_/-/; s/-[0-9]*$//')
+  dir=$(basename "$dsc" .dsc | sed 's/_/-/; s/-[^-]*$//')
   [ -d "$dir" ] || dpkg-source --no-check -x "$dsc" >/dev/null
 done
 
+build_jpeg_gif() {
 jpeg_dir=$(ls -d libjpeg-turbo-*/ | head -1)
 cmake -S "$jpeg_dir" -B jpeg-build -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF \
@@ -40,3 +43,24 @@ cp "$gif_dir/gif_lib.h" "$prefix/include/"
 cp "$gif_dir/libgif.a" "$prefix/lib/"
 touch "$stamp"
 echo "build-windows-deps: libjpeg-turbo and giflib in $prefix"
+}
+
+# Only the decoding library: no audio modules or network code (the DLL does its own output).
+build_mpg123() {
+mpg_dir=$(ls -d mpg123-*/ | head -1)
+(cd "$mpg_dir" && ./configure --host=i686-w64-mingw32 CC=i686-w64-mingw32-gcc-posix \
+    --prefix="$prefix" --enable-static --disable-shared --enable-modules=no \
+    --with-audio=dummy --enable-network=no --disable-components \
+    --enable-libmpg123 >/dev/null 2>&1 ||
+  ./configure --host=i686-w64-mingw32 CC=i686-w64-mingw32-gcc-posix \
+    --prefix="$prefix" --enable-static --disable-shared --enable-modules=no \
+    --with-audio=dummy --enable-network=no >/dev/null)
+make -C "$mpg_dir" src/libmpg123/libmpg123.la -j "$(nproc)" >/dev/null
+cp "$mpg_dir/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
+cp "$mpg_dir/src/libmpg123/mpg123.h" "$mpg_dir/src/libmpg123/fmt123.h" "$prefix/include/"
+touch "$mpg_stamp"
+echo "build-windows-deps: libmpg123 in $prefix"
+}
+
+[ -f "$stamp" ] || build_jpeg_gif
+[ -f "$mpg_stamp" ] || build_mpg123

@@ -36,7 +36,4 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
                        PlatformPictures* platform, const Composition* fitTo = nullptr, int32_t surfaceW = 0,
                        int32_t surfaceH = 0);
 
-// The extension of a file name in upper case, dot included ("" when none).
-std::string UpperExtension(const std::string& fileName);
-
 }  // namespace lumora

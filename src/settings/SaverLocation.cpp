@@ -71,4 +71,14 @@ SaverLocation LocateSaverData(const std::string& exePath, FileSystem& files, Reg
   return loc;
 }
 
+std::string UpperExtension(const std::string& fileName) {
+  const std::string_view name = FileNamePart(fileName);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return "";
+  std::string ext(name.substr(dot));
+  for (char& ch : ext)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  return ext;
+}
+
 }  // namespace lumora

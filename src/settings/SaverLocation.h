@@ -20,6 +20,8 @@ struct SaverLocation {
 
 // The text after the last backslash, slash or colon.
 std::string_view FileNamePart(std::string_view path);
+// The extension of the file-name part in ASCII upper case, dot included ("" when none).
+std::string UpperExtension(const std::string& fileName);
 // Everything up to and including the last backslash, slash or colon.
 std::string_view FolderPart(std::string_view path);
 // A file name up to the first place where its extension's text occurs ("a.scr.scr" -> "a").
