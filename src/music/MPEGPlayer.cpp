@@ -152,7 +152,7 @@ void TMPEGPlayer::InitLibrary() {
   std::string path = PathToDLL;
   if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
   path += "mpegdll.dll";
-  std::unique_ptr<DynamicLibrary> library = services_.LoadLibrary ? services_.LoadLibrary(path) : nullptr;
+  std::unique_ptr<DynamicLibrary> library = services_.OpenLibrary ? services_.OpenLibrary(path) : nullptr;
   if (!library) throw TMPEGError("Can't load MPEG library", 0);
   std::array<void*, kEntryNames.size()> found{};
   bool complete = true;

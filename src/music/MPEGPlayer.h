@@ -26,7 +26,7 @@ enum class TOutputDevice { wavemapper, pcmfile };
 
 // What the component needs of the platform.
 struct MPEGPlayerServices {
-  std::function<std::unique_ptr<DynamicLibrary>(const std::string& path)> LoadLibrary = LoadDynamicLibrary;
+  std::function<std::unique_ptr<DynamicLibrary>(const std::string& path)> OpenLibrary = LoadDynamicLibrary;
   std::function<std::unique_ptr<Timer>()> MakeTimer;
 };
 

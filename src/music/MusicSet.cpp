@@ -66,7 +66,8 @@ void TMyMusicSet::PlayMusicFile(const std::string& file) {
 
 // A missing file plays nothing, so no end event comes and the music ends here.
 void TMyMusicSet::PlayCurrent() {
-  if (CurrentFile.empty() || !services_.Files || !services_.Files->FileExists(CurrentFile)) return;
+  if (CurrentFile.empty()) return;
+  if (!services_.Files || !services_.Files->FileExists(CurrentFile)) return Trace("missing " + CurrentFile);
   if (UpperExtension(CurrentFile) == ".MP3" && !MediaPlayerMp3) {
     PlayMpeg(CurrentFile);
   } else {
@@ -74,7 +75,13 @@ void TMyMusicSet::PlayCurrent() {
   }
 }
 
+void TMyMusicSet::OnTrackEnd() {
+  Trace("end");
+  PlayMusicFile();
+}
+
 void TMyMusicSet::StopMusic() {
+  Trace("stop");
   StopMpeg();
   StopMci();
   CurrentFile.clear();
@@ -102,12 +109,15 @@ void TMyMusicSet::PlayMpeg(const std::string& file) {
       mpeg_->StartPos = 0;
       mpeg_->EndPos = 0;
       mpeg_->PathToDLL.clear();
-      mpeg_->OnPlayEnd = [this](TMPEGPlayer&) { PlayMusicFile(); };
+      mpeg_->OnPlayEnd = [this](TMPEGPlayer&) { OnTrackEnd(); };
       mpeg_->InitLibrary();  // on failure the player stays, without a library
     }
     mpeg_->SetStreamName(file);
     mpeg_->Open();
     mpeg_->Play();
+    Trace("mpeg " + file);
+  } catch (const std::exception& e) {
+    Trace("failed " + file + ": " + e.what());
   } catch (...) {
   }
 }
@@ -129,10 +139,14 @@ void TMyMusicSet::PlayMci(const std::string& file) {
       if (!services_.MakeMciPlayer) return;
       mci_ = services_.MakeMciPlayer();
       // Any notification (completed, aborted, superseded, failed) moves on.
-      mci_->OnNotify = [this] { PlayMusicFile(); };
+      mci_->OnNotify = [this] { OnTrackEnd(); };
     }
     mci_->Close();
-    if (mci_->Open(file)) mci_->Play();
+    if (mci_->Open(file) && mci_->Play()) {
+      Trace("mci " + file);
+    } else {
+      Trace("failed " + file);
+    }
   } catch (...) {
   }
 }

@@ -22,6 +22,8 @@ struct MusicServices {
   // A player that is only constructed; the playlist configures it and loads its library.
   std::function<std::unique_ptr<TMPEGPlayer>()> MakeMpegPlayer;
   std::function<std::unique_ptr<MciPlayer>()> MakeMciPlayer;
+  // Told of every track started, ended, refused or stopped, where someone wants to know.
+  std::function<void(const std::string& event)> Trace;
 };
 
 class TMyMusicSet {
@@ -55,6 +57,10 @@ class TMyMusicSet {
 
  private:
   void PlayCurrent();
+  void OnTrackEnd();
+  void Trace(const std::string& event) const {
+    if (services_.Trace) services_.Trace(event);
+  }
 
   MusicServices services_;
   std::unique_ptr<TMPEGPlayer> mpeg_;

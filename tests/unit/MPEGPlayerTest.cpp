@@ -262,7 +262,7 @@ class FakeLibrary : public ::testing::Test {
   }
   MPEGPlayerServices Services(std::string missing = "") {
     MPEGPlayerServices services = ManualServices(&timer);
-    services.LoadLibrary = [this, missing](const std::string& path) -> std::unique_ptr<DynamicLibrary> {
+    services.OpenLibrary = [this, missing](const std::string& path) -> std::unique_ptr<DynamicLibrary> {
       loadedPath = path;
       if (missing == "*") return nullptr;
       return std::make_unique<fake::Library>(missing);

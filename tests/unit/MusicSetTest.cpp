@@ -67,7 +67,7 @@ class Playlist : public ::testing::Test {
     s.MakeMpegPlayer = [this] {
       ++mpegPlayers;
       MPEGPlayerServices ps;
-      ps.LoadLibrary = [this](const std::string&) -> std::unique_ptr<DynamicLibrary> {
+      ps.OpenLibrary = [this](const std::string&) -> std::unique_ptr<DynamicLibrary> {
         if (!libraryPresent) return nullptr;
         return std::make_unique<fake::Library>("");
       };

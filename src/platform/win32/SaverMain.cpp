@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/win32/SaverPassword.h"
 #include "platform/win32/SaverWindows.h"
+#include "platform/win32/Win32Music.h"
 #include "settings/SaverData.h"
 #include "slideshow/Random.h"
 
@@ -47,6 +48,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   auto text = lumora::MakeTextRenderer();
   auto pictures = lumora::MakePlatformPictures();
   lumora::ShowServices services{data, *files, text.get(), pictures.get()};
+  // Process-wide, as the players' end events may still arrive while the show closes.
+  static std::unique_ptr<lumora::TMyMusicSet> music;
+  if (cl.Mode == lumora::RunMode::rmShow) {
+    music = std::make_unique<lumora::TMyMusicSet>(lumora::MakeWin32MusicServices(*files));
+    services.Music = music.get();
+  }
   std::unique_ptr<lumora::TFullscreenForm> show;
   std::unique_ptr<lumora::TPreviewForm> preview;
   if (cl.Mode == lumora::RunMode::rmShow) {

@@ -20,6 +20,7 @@ bool TFullscreenForm::Show() {
   StartFrameLog();
   ShowWindow(Handle(), SW_SHOW);
   visible_ = true;
+  if (services_.Music) StartMusic(*services_.Music, s);
   Surface().Refresh();
   return true;
 }
@@ -48,6 +49,7 @@ void TFullscreenForm::TryExit() {
 void TFullscreenForm::Close() {
   if (closed_) return;
   closed_ = true;
+  if (services_.Music) EndMusic(*services_.Music);
   Surface().Stop();
   if (driver_) driver_->Timer_.SetEnabled(false);
   SetSaverRunning(false, true);

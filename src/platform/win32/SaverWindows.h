@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/ExitRules.h"
+#include "music/MusicSet.h"
 #include "pictures/PictureLoader.h"
 #include "platform/win32/SurfaceWindow.h"
 #include "settings/SaverData.h"
@@ -18,6 +19,7 @@ struct ShowServices {
   FileSystem& Files;
   TextRenderer* Text;
   PlatformPictures* Pictures;
+  TMyMusicSet* Music = nullptr;  // the show's background music; the preview plays none
 };
 
 class TFullscreenForm final : public SurfaceWindow {

@@ -13,29 +13,6 @@ constexpr const char* kClassName = "LumoraSurfaceWindow";
 
 }  // namespace
 
-class SurfaceWindow::Win32Timer final : public Timer {
- public:
-  Win32Timer(HWND hwnd, UINT_PTR id) : hwnd_(hwnd), id_(id) {}
-  ~Win32Timer() override { KillTimer(hwnd_, id_); }
-  void SetInterval(uint32_t ms) override {
-    interval_ = ms;
-    if (enabled_) SetTimer(hwnd_, id_, std::max<uint32_t>(interval_, USER_TIMER_MINIMUM), nullptr);
-  }
-  void SetEnabled(bool on) override {
-    enabled_ = on;
-    if (on) SetTimer(hwnd_, id_, std::max<uint32_t>(interval_, USER_TIMER_MINIMUM), nullptr);
-    else KillTimer(hwnd_, id_);
-  }
-  bool Enabled() const override { return enabled_; }
-  UINT_PTR Id() const { return id_; }
-
- private:
-  HWND hwnd_;
-  UINT_PTR id_;
-  uint32_t interval_ = 1000;
-  bool enabled_ = false;
-};
-
 SurfaceWindow::SurfaceWindow() : queue_([this] { PostMessageA(hwnd_, kRunQueue, 0, 0); }) {}
 
 SurfaceWindow::~SurfaceWindow() {
@@ -159,7 +136,7 @@ LRESULT SurfaceWindow::OnMessage(UINT message, WPARAM w, LPARAM l) {
     case kRunQueue: queue_.RunPending(); return 0;
     case WM_TIMER:
       for (auto& t : timers_)
-        if (t->Id() == w && t->Enabled() && t->OnTimer) t->OnTimer();
+        if (t->Id() == w) t->Fire();
       return 0;
     case WM_SIZE:
       if (surface_) surface_->SetBounds(0, 0, LOWORD(l), HIWORD(l));

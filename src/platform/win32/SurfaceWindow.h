@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/SurfaceHost.h"
-#include "platform/Timer.h"
+#include "platform/win32/Win32Timer.h"
 #include "slideshow/Lumorascreen.h"
 
 namespace lumora {
@@ -43,7 +43,6 @@ class SurfaceWindow : public SurfaceHost {
   virtual void OnDestroyed() {}
 
  private:
-  class Win32Timer;
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   void OnPaint();
 

@@ -1,0 +1,146 @@
+// The hidden music window, its timers, and the MCI player.
+#include "platform/win32/Win32Music.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/win32/Win32Timer.h"
+
+namespace lumora {
+namespace {
+
+class MusicWindow;
+MusicWindow& Window();
+MusicWindow* created = nullptr;  // set once the window exists: creation sends messages too
+
+// Receives the MCI notifications and the MPEG player's poll; never visible.
+class MusicWindow {
+ public:
+  MusicWindow() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Procedure;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "LumoraMusicWindow";
+    RegisterClassA(&wc);
+    hwnd_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    created = this;
+  }
+  HWND Handle() const { return hwnd_; }
+  UINT_PTR AddTimer(Win32Timer* timer) {
+    timers_[++lastId_] = timer;
+    return lastId_;
+  }
+  void RemoveTimer(UINT_PTR id) { timers_.erase(id); }
+  std::function<void()> OnMciNotify;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (!created) return DefWindowProcA(hwnd, message, w, l);
+    MusicWindow& self = *created;
+    if (message == WM_TIMER && hwnd == self.hwnd_) {
+      if (auto it = self.timers_.find(w); it != self.timers_.end()) it->second->Fire();
+      return 0;
+    }
+    // Whatever the notification says (done, aborted, superseded, failed), the track is over.
+    if (message == MM_MCINOTIFY && self.OnMciNotify) {
+      self.OnMciNotify();
+      return 0;
+    }
+    return DefWindowProcA(hwnd, message, w, l);
+  }
+
+  HWND hwnd_ = nullptr;
+  std::map<UINT_PTR, Win32Timer*> timers_;
+  UINT_PTR lastId_ = 0;
+};
+
+MusicWindow& Window() {
+  static MusicWindow window;
+  return window;
+}
+
+class MusicTimer final : public Win32Timer {
+ public:
+  MusicTimer() : Win32Timer(Window().Handle(), Window().AddTimer(this)) {}
+  ~MusicTimer() override { Window().RemoveTimer(Id()); }
+};
+
+class Win32Mci final : public MciPlayer {
+ public:
+  Win32Mci() {
+    Window().OnMciNotify = [this] {
+      if (OnNotify) OnNotify();
+    };
+  }
+  ~Win32Mci() override {
+    Window().OnMciNotify = nullptr;
+    Close();
+  }
+  void Close() override {
+    if (device_) mciSendCommandA(device_, MCI_CLOSE, MCI_WAIT, 0);
+    device_ = 0;
+  }
+  bool Open(const std::string& file) override {
+    // The element alone: MCI chooses the device from the file's type.
+    MCI_OPEN_PARMSA open{};
+    open.lpstrElementName = file.c_str();
+    if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)) != 0)
+      return false;
+    device_ = open.wDeviceID;
+    return true;
+  }
+  bool Play() override {
+    MCI_PLAY_PARMS play{};
+    play.dwCallback = reinterpret_cast<DWORD_PTR>(Window().Handle());
+    play.dwFrom = 0;
+    return device_ &&
+           mciSendCommandA(device_, MCI_PLAY, MCI_NOTIFY | MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)) == 0;
+  }
+  bool IsPlaying() override {
+    if (!device_) return false;
+    MCI_STATUS_PARMS status{};
+    status.dwItem = MCI_STATUS_MODE;
+    if (mciSendCommandA(device_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&status)) != 0)
+      return false;
+    return status.dwReturn == MCI_MODE_PLAY;
+  }
+  void Stop() override {
+    MCI_GENERIC_PARMS generic{};
+    if (device_) mciSendCommandA(device_, MCI_STOP, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&generic));
+  }
+
+ private:
+  MCIDEVICEID device_ = 0;
+};
+
+}  // namespace
+
+MusicServices MakeWin32MusicServices(FileSystem& files) {
+  MusicServices services;
+  services.Files = &files;
+  services.MakeMpegPlayer = [] {
+    MPEGPlayerServices player;
+    player.OpenLibrary = LoadDynamicLibrary;
+    player.MakeTimer = [] { return std::make_unique<MusicTimer>(); };
+    return std::make_unique<TMPEGPlayer>(player);
+  };
+  services.MakeMciPlayer = [] { return std::make_unique<Win32Mci>(); };
+  // With LUMORA_MUSIC_LOG naming a file, what the music does is logged there with its
+  // millisecond tick: how tests see the music of this process.
+  if (const char* log = std::getenv("LUMORA_MUSIC_LOG"); log && *log) {
+    std::string path = log;
+    services.Trace = [path](const std::string& event) {
+      if (std::FILE* f = std::fopen(path.c_str(), "a")) {
+        std::fprintf(f, "%lu %s\n", static_cast<unsigned long>(GetTickCount()), event.c_str());
+        std::fclose(f);
+      }
+    };
+  }
+  return services;
+}
+
+}  // namespace lumora
