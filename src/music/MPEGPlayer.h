@@ -43,7 +43,7 @@ class TMPEGPlayer {
   using TNotifyEvent = std::function<void(TMPEGPlayer& Sender)>;
 
   explicit TMPEGPlayer(MPEGPlayerServices services);
-  ~TMPEGPlayer();
+  virtual ~TMPEGPlayer();
   TMPEGPlayer(const TMPEGPlayer&) = delete;
   TMPEGPlayer& operator=(const TMPEGPlayer&) = delete;
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -203,6 +204,18 @@ TEST_F(RealLibrary, PlayPauseAndStopFollowTheStates) {
   // Names that do not fit the library's buffers are refused, not cut.
   player.SetStreamName(std::string(600, 'a') + ".mp3");
   ExpectError([&] { player.Open(); }, "Name too long for the MPEG library", 6);
+}
+
+TEST_F(RealLibrary, AFileTruncatedDuringPlaybackEndsTheTrack) {
+  const std::string path = folder.Write("short.mp3", Fixture("tone-a.mp3"));
+  player.SetStreamName(path);  // to the default (paced) output: still playing when cut
+  player.Open();
+  player.Play();
+  std::filesystem::resize_file(path, 1000);
+  ASSERT_TRUE(WaitFor([&] { return player.PlayEnded(); }));
+  player.TimerTick();
+  EXPECT_EQ(ends, 1);
+  EXPECT_LT(player.GetCurrentPos(), player.GetLength());
 }
 
 TEST_F(RealLibrary, AMissingOutputFileIsAnOutputFailure) {
