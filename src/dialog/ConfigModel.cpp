@@ -1,0 +1,132 @@
+// The settings dialog's rules.
+#include "dialog/ConfigModel.h"
+
+#include <cstdlib>
+
+#include "settings/Text.h"
+
+namespace lumora {
+
+const std::array<NamedColour, 16> kNamedColours = {{
+    {"Black", 0x000000}, {"Maroon", 0x000080}, {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},  {"Purple", 0x800080}, {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},   {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00}, {"White", 0xFFFFFF},
+}};
+
+std::optional<size_t> NamedColourIndex(TColor colour) {
+  for (size_t i = 0; i < kNamedColours.size(); ++i)
+    if (kNamedColours[i].Colour == colour) return i;
+  return std::nullopt;
+}
+
+int32_t SpinRange::Read(const std::string& text) const {
+  std::optional<int32_t> value = ParseInteger(text);
+  return value ? *value : Min;
+}
+
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (size_t i = 0; prefix[i]; ++i) {
+    if (i >= text.size()) return false;
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The memo shows the file's lines; an edit control wants them joined with CR LF.
+std::string MemoText(const std::string& file) {
+  std::string text;
+  text.reserve(file.size());
+  for (size_t i = 0; i < file.size(); ++i) {
+    char c = file[i];
+    if (c == '\r') {
+      text += "\r\n";
+      if (i + 1 < file.size() && file[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      text += "\r\n";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void ApplyEnablingRule(ConfigDialogState& state) { state.EventBoxesEnabled = !state.ShowCursor && !state.EscKey; }
+
+ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::string>& readme) {
+  ConfigDialogState state;
+  state.ActiveTab = kTabOptions;
+  state.AuthorText = s.Author;
+  state.WebsiteText = s.Website;
+  state.Title = s.ScrName;
+  if (readme) state.Readme = MemoText(*readme);
+
+  state.Stretch = s.StetchImage;
+  state.Randomize = s.RandomImage;
+  // A colour that is not one of the 16 leaves the drop-down on its first colour.
+  state.BackColour = NamedColourIndex(s.BackgroundColor) ? s.BackgroundColor : kNamedColours[0].Colour;
+  state.Interval = kIntervalRange.Clamp(s.ImageInterval);
+  state.Speed = kSpeedRange.Clamp(s.EffectSpeed2);
+
+  state.PlayMusicVisible = !s.Music.Empty();
+  state.CaptionVisible = s.Position != 0;
+  if (state.CaptionVisible) state.ShowCaption = !s.ForceHide;
+  if (state.PlayMusicVisible) state.PlayMusic = s.PlayMusic;
+
+  state.MouseMove = s.MouseMove;
+  state.MousePress = s.MousePress;
+  state.Keyboard = s.KeyboardPress;
+  state.ShowCursor = s.ShowCursor;
+  state.EscKey = s.OnlyEscKeyExit;
+  ApplyEnablingRule(state);
+
+  state.PoweredByVisible = !s.HideLumoraText;
+  if (s.NoUserSetting) {
+    state.TabVisible = {false, false, !state.Readme.empty()};
+    state.ActiveTab = state.TabVisible[kTabReadme] ? kTabReadme : -1;
+  }
+  state.CaptionLabelVisible = !s.HideLumoraText;
+
+  state.WebsiteHint = state.WebsiteText;
+  if (StartsWithNoCase(state.WebsiteText, "http://")) state.WebsiteText = state.WebsiteText.substr(7, 100);
+  if (!s.ScrEmail.empty() && !s.Website.empty()) {
+    state.AuthorIsLink = true;
+    state.AuthorHint = "mailto:" + s.ScrEmail;
+  } else if (!s.ScrEmail.empty()) {
+    state.WebsiteHint = "mailto:" + s.ScrEmail;
+    state.WebsiteText = s.ScrEmail;
+  } else if (s.Website.empty()) {
+    state.AuthorTop = 63;
+  }
+  return state;
+}
+
+void StoreConfig(const ConfigDialogState& state, TSaverSetting& s) {
+  s.MouseMove = state.MouseMove;
+  s.MousePress = state.MousePress;
+  s.KeyboardPress = state.Keyboard;
+  s.ShowCursor = state.ShowCursor;
+  s.OnlyEscKeyExit = state.EscKey;
+  s.BackgroundColor = state.BackColour;
+  s.ImageInterval = state.Interval;
+  s.StetchImage = state.Stretch;
+  s.RandomImage = state.Randomize;
+  s.EffectSpeed2 = state.Speed;
+  s.PlayMusic = state.PlayMusic;
+  s.ForceHide = !state.ShowCaption;
+}
+
+bool MayOpenLink(const std::string& target) {
+  for (char c : target)
+    if (static_cast<unsigned char>(c) < 0x20) return false;  // no line breaks or controls smuggled in
+  return StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://") ||
+         StartsWithNoCase(target, "mailto:");
+}
+
+}  // namespace lumora

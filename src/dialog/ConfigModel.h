@@ -1,0 +1,76 @@
+// What the settings dialog shows and what its OK stores, apart from any window: the view
+// binds its controls to this state and calls these rules.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "settings/SaverSetting.h"
+
+namespace lumora {
+
+// An integer field with arrows: values set from the program are clamped to the range; text
+// that is not a number reads as the minimum.
+struct SpinRange {
+  int32_t Min, Max;
+  int32_t Clamp(int64_t value) const { return static_cast<int32_t>(value < Min ? Min : value > Max ? Max : value); }
+  // The number in the text as typed (no range test), or Min when it is none.
+  int32_t Read(const std::string& text) const;
+};
+inline constexpr SpinRange kIntervalRange{1, 1000};
+inline constexpr SpinRange kSpeedRange{1, 5};
+
+struct NamedColour {
+  const char* Name;
+  TColor Colour;
+};
+// The colour drop-down's entries; a last entry "Custom" opens the system colour chooser.
+extern const std::array<NamedColour, 16> kNamedColours;
+inline constexpr const char* kCustomColourEntry = "Custom";
+// The entry of a colour among the 16, if it is one.
+std::optional<size_t> NamedColourIndex(TColor colour);
+
+enum ConfigTab { kTabOptions = 0, kTabExit = 1, kTabReadme = 2 };
+
+struct ConfigDialogState {
+  // The banner and the links.
+  std::string Title, AuthorText, AuthorHint, WebsiteText, WebsiteHint;
+  bool AuthorIsLink = false;
+  int32_t AuthorTop = 48;
+  bool PoweredByVisible = true;     // "- Powered by" and the vendor's link
+  bool CaptionLabelVisible = true;  // the title in the drawn title bar
+  std::string Readme;               // lines joined with CR LF
+  std::array<bool, 3> TabVisible{true, true, true};
+  int ActiveTab = kTabOptions;      // -1: no page shown
+
+  // "Options".
+  bool Stretch = false;
+  bool Randomize = false;
+  TColor BackColour = 0;  // the drop-down's colour
+  int32_t Interval = 3;
+  int32_t Speed = 4;
+  bool PlayMusicVisible = false, PlayMusic = false;
+  bool CaptionVisible = false, ShowCaption = false;
+
+  // "Exit Conditions".
+  bool MouseMove = false, MousePress = false, Keyboard = false, ShowCursor = false, EscKey = false;
+  bool EventBoxesEnabled = true;
+};
+
+// FormShow: the state the dialog opens with. readme: the builder's readme.txt, if any.
+ConfigDialogState ShowConfig(const TSaverSetting& settings, const std::optional<std::string>& readme);
+// The enabling rule of the three event boxes.
+void ApplyEnablingRule(ConfigDialogState& state);
+// What OK stores, in the dialog's order; every mapped setting, shown or not.
+void StoreConfig(const ConfigDialogState& state, TSaverSetting& settings);
+// A crafted data file must not be able to start a program through a link: only web and
+// mail addresses are handed to the shell.
+bool MayOpenLink(const std::string& target);
+
+// The vendor line under the pages.
+inline constexpr const char* kVendorLinkText = "www.lumora.example";
+inline constexpr const char* kVendorLinkAddress = "http://www.lumora.example/";
+
+}  // namespace lumora

@@ -1,0 +1,171 @@
+// The settings dialog's model: what it shows, the enabling rule, the links, what OK stores.
+#include <gtest/gtest.h>
+
+#include "dialog/ConfigModel.h"
+
+namespace lumora {
+namespace {
+
+TSaverSetting Typical() {
+  TSaverSetting s;
+  s.ScrName = "Harbour Lights";
+  s.Author = "Jo Maker";
+  s.ImageInterval = 7;
+  s.EffectSpeed2 = 3;
+  s.BackgroundColor = 0x808000;  // Teal
+  s.Position = 3;
+  s.Music.Add("C:\\m\\a.mp3");
+  s.PlayMusic = true;
+  return s;
+}
+
+TEST(ConfigModel, ShowsTheSettingsAndOkStoresThemBack) {
+  TSaverSetting s = Typical();
+  s.StetchImage = true;
+  s.MouseMove = true;
+  s.KeyboardPress = true;
+  ConfigDialogState state = ShowConfig(s, std::nullopt);
+  EXPECT_EQ(state.Title, "Harbour Lights");
+  EXPECT_EQ(state.ActiveTab, kTabOptions);
+  EXPECT_TRUE(state.Stretch);
+  EXPECT_EQ(state.Interval, 7);
+  EXPECT_EQ(state.Speed, 3);
+  EXPECT_EQ(state.BackColour, 0x808000u);
+  EXPECT_TRUE(state.PlayMusicVisible && state.PlayMusic);
+  EXPECT_TRUE(state.CaptionVisible && state.ShowCaption);
+  EXPECT_TRUE(state.EventBoxesEnabled);
+
+  state.Stretch = false;
+  state.Randomize = true;
+  state.Interval = 2000;  // typed and confirmed with Enter: stored as typed
+  state.BackColour = 0x123456;  // a custom colour
+  state.ShowCaption = false;
+  state.EscKey = true;
+  TSaverSetting stored = s;
+  StoreConfig(state, stored);
+  EXPECT_FALSE(stored.StetchImage);
+  EXPECT_TRUE(stored.RandomImage);
+  EXPECT_EQ(stored.ImageInterval, 2000);
+  EXPECT_EQ(stored.BackgroundColor, 0x123456u);
+  EXPECT_TRUE(stored.ForceHide);
+  EXPECT_TRUE(stored.OnlyEscKeyExit);
+  EXPECT_TRUE(stored.MouseMove);
+  EXPECT_TRUE(stored.KeyboardPress);
+}
+
+TEST(ConfigModel, HiddenBoxesStillStore) {
+  TSaverSetting s = Typical();
+  s.Music.Clear();
+  s.Position = 0;
+  s.ForceHide = false;
+  ConfigDialogState state = ShowConfig(s, std::nullopt);
+  EXPECT_FALSE(state.PlayMusicVisible);
+  EXPECT_FALSE(state.CaptionVisible);
+  StoreConfig(state, s);
+  EXPECT_FALSE(s.PlayMusic);  // the hidden box stays unchecked
+  EXPECT_TRUE(s.ForceHide);
+}
+
+TEST(ConfigModel, OutOfRangeNumbersAndUnnamedColoursAreClampedOrDropped) {
+  TSaverSetting s = Typical();
+  s.ImageInterval = 0;
+  s.EffectSpeed2 = 9;
+  s.BackgroundColor = 0x202020;
+  ConfigDialogState state = ShowConfig(s, std::nullopt);
+  EXPECT_EQ(state.Interval, 1);
+  EXPECT_EQ(state.Speed, 5);
+  EXPECT_EQ(state.BackColour, 0u);
+  StoreConfig(state, s);
+  EXPECT_EQ(s.ImageInterval, 1);
+  EXPECT_EQ(s.EffectSpeed2, 5);
+  EXPECT_EQ(s.BackgroundColor, 0u);
+
+  EXPECT_EQ(kIntervalRange.Read("250"), 250);
+  EXPECT_EQ(kIntervalRange.Read("5000"), 5000);  // read as typed; clamping is the field's
+  EXPECT_EQ(kIntervalRange.Clamp(5000), 1000);
+  EXPECT_EQ(kSpeedRange.Read("fast"), 1);
+  EXPECT_EQ(kSpeedRange.Read(""), 1);
+}
+
+TEST(ConfigModel, EnablingRuleKeepsTheCheckedStates) {
+  TSaverSetting s = Typical();
+  s.MouseMove = s.MousePress = true;
+  for (auto [cursor, esc] : {std::pair{true, false}, {false, true}, {true, true}}) {
+    s.ShowCursor = cursor;
+    s.OnlyEscKeyExit = esc;
+    ConfigDialogState state = ShowConfig(s, std::nullopt);
+    EXPECT_FALSE(state.EventBoxesEnabled);
+    EXPECT_TRUE(state.MouseMove && state.MousePress);
+    state.ShowCursor = state.EscKey = false;
+    ApplyEnablingRule(state);
+    EXPECT_TRUE(state.EventBoxesEnabled);
+    TSaverSetting stored;
+    StoreConfig(state, stored);
+    EXPECT_TRUE(stored.MouseMove && stored.MousePress);
+  }
+}
+
+TEST(ConfigModel, WebAndMailLines) {
+  struct Case {
+    const char* website;
+    const char* email;
+    const char* webText;
+    const char* webHint;
+    bool authorLink;
+    const char* authorHint;
+    int authorTop;
+  };
+  const Case cases[] = {
+      {"HTTP://Example.org/x", "", "Example.org/x", "HTTP://Example.org/x", false, "", 48},
+      {"www.example.org", "", "www.example.org", "www.example.org", false, "", 48},
+      {"", "jo@example.org", "jo@example.org", "mailto:jo@example.org", false, "", 48},
+      {"http://example.org", "jo@example.org", "example.org", "http://example.org", true, "mailto:jo@example.org", 48},
+      {"", "", "", "", false, "", 63},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.website) + " / " + c.email);
+    TSaverSetting s = Typical();
+    s.Website = c.website;
+    s.ScrEmail = c.email;
+    ConfigDialogState state = ShowConfig(s, std::nullopt);
+    EXPECT_EQ(state.WebsiteText, c.webText);
+    EXPECT_EQ(state.WebsiteHint, c.webHint);
+    EXPECT_EQ(state.AuthorIsLink, c.authorLink);
+    EXPECT_EQ(state.AuthorHint, c.authorHint);
+    EXPECT_EQ(state.AuthorTop, c.authorTop);
+  }
+  TSaverSetting s = Typical();
+  s.Website = "http://" + std::string(150, 'w');
+  EXPECT_EQ(ShowConfig(s, std::nullopt).WebsiteText, std::string(100, 'w'));
+}
+
+TEST(ConfigModel, OnlyWebAndMailAddressesAreOpened) {
+  for (const char* ok : {"http://example.org", "HTTPS://example.org/a?b", "mailto:jo@example.org"})
+    EXPECT_TRUE(MayOpenLink(ok)) << ok;
+  for (const char* no : {"www.example.org", "C:\\Windows\\System32\\calc.exe", "file:///C:/x.exe", "calc",
+                         "javascript:alert(1)", "", "http://example.org\r\ncalc", "\\\\server\\share\\x.exe"})
+    EXPECT_FALSE(MayOpenLink(no)) << no;
+}
+
+TEST(ConfigModel, NoUserSettingAndHiddenVendorText) {
+  TSaverSetting s = Typical();
+  s.NoUserSetting = true;
+  ConfigDialogState withReadme = ShowConfig(s, std::string("Line one\nLine two\r\nLine three"));
+  EXPECT_EQ(withReadme.TabVisible, (std::array<bool, 3>{false, false, true}));
+  EXPECT_EQ(withReadme.ActiveTab, kTabReadme);
+  EXPECT_EQ(withReadme.Readme, "Line one\r\nLine two\r\nLine three");
+  ConfigDialogState without = ShowConfig(s, std::nullopt);
+  EXPECT_EQ(without.TabVisible, (std::array<bool, 3>{false, false, false}));
+  EXPECT_EQ(without.ActiveTab, -1);
+
+  s.NoUserSetting = false;
+  EXPECT_TRUE(ShowConfig(s, std::nullopt).PoweredByVisible);
+  s.HideLumoraText = true;
+  ConfigDialogState hidden = ShowConfig(s, std::nullopt);
+  EXPECT_FALSE(hidden.PoweredByVisible);
+  EXPECT_FALSE(hidden.CaptionLabelVisible);
+  EXPECT_EQ(hidden.TabVisible, (std::array<bool, 3>{true, true, true}));
+}
+
+}  // namespace
+}  // namespace lumora
