@@ -5,6 +5,7 @@
 
 #include "host/CommandLine.h"
 #include "platform/Platform.h"
+#include "platform/win32/ConfigDialog.h"
 #include "platform/win32/SaverPassword.h"
 #include "platform/win32/SaverWindows.h"
 #include "platform/win32/Win32Music.h"
@@ -56,6 +57,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   std::unique_ptr<lumora::TFullscreenForm> show;
   std::unique_ptr<lumora::TPreviewForm> preview;
+  std::unique_ptr<lumora::TDistributeConfigForm> dialog;
   if (cl.Mode == lumora::RunMode::rmShow) {
     show = std::make_unique<lumora::TFullscreenForm>(services);
     if (!show->Show()) return 0;
@@ -63,17 +65,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     preview = std::make_unique<lumora::TPreviewForm>(services);
     if (!preview->Show(reinterpret_cast<HWND>(static_cast<intptr_t>(cl.ParentWindow)))) return 0;
   } else {
-    return 0;  // the settings dialog comes with its own window
+    dialog = std::make_unique<lumora::TDistributeConfigForm>(data, *files);
+    if (!dialog->Show()) return 0;
   }
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (show && show->FilterMessage(msg)) continue;
+    if (dialog && dialog->PreTranslate(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
   show.reset();
   preview.reset();
+  dialog.reset();
 
   if (cl.Mode == lumora::RunMode::rmShow && savedForeground) SetForegroundWindow(savedForeground);
   return 0;
