@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The settings dialog of the real .scr under Wine, driven with xdotool: /c opens it with its
+# size and controls (a screenshot is kept); a new interval confirmed with Enter rewrites the
+# data file, changing only saved keys; Cancel and Alt+F4 leave the file byte for byte;
+# Escape does nothing; a read-only file is left as it was and the dialog still closes.
+set -euo pipefail
+scr=$1 here=$2 samples=$3 shots=$4
+source "$here/wine-env.sh"
+work=$(mktemp -d "$LUMORA_WINE_STATE/dialog.XXXXXX")
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  wine reg delete "HKCU\\Software\\Corvantis" /f >/dev/null 2>&1 || true
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+  wine_env_cleanup
+}
+trap cleanup EXIT
+cp -r "$samples/." "$work/"
+cp "$scr" "$work/Sample Show.scr"
+data="$work/Sample Show.002"
+cp "$data" "$work/original.002"
+wine reg add "HKCU\\Software\\Corvantis\\Sample Show" /ve /d "$(winpath "$work")" /f >/dev/null
+cd "$work"
+
+win=""
+open_dialog() {
+  wine "Sample Show.scr" /c &
+  pid=$!
+  win=$(timeout 20 xdotool search --sync --onlyvisible --name "Image Saver Setting" | head -1)
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"  # X Y WIDTH HEIGHT of the client area
+}
+click_at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.3; }
+expect_closed() {
+  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+  if kill -0 "$pid" 2>/dev/null; then echo "the dialog did not close ($1)"; exit 1; fi
+  wait "$pid"
+  pid=""
+}
+# The interval field (on the first page) gets a new number.
+type_interval() {
+  click_at 181 186
+  xdotool key End BackSpace BackSpace BackSpace BackSpace "$@"
+  sleep 0.3
+}
+
+# Opens with the form's size; the screenshot shows the controls.
+open_dialog
+echo "dialog client area: ${WIDTH}x${HEIGHT}"
+[ "$WIDTH" -eq 442 ] && [ "$HEIGHT" -eq 342 ]
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/dialog-options.png"
+# Escape does nothing.
+xdotool key Escape
+sleep 1
+kill -0 "$pid" || { echo "Escape closed the dialog"; exit 1; }
+# Cancel after a change: nothing saved.
+type_interval 4 4
+click_at 386 317
+expect_closed Cancel
+cmp "$data" "$work/original.002"
+echo "Escape ignored; Cancel left the file unchanged"
+
+# Alt+F4 after a change: nothing saved.
+open_dialog
+type_interval 5 5
+xdotool key alt+F4
+expect_closed Alt+F4
+cmp "$data" "$work/original.002"
+echo "Alt+F4 left the file unchanged"
+
+# Enter in the field: OK, with the number as typed.
+open_dialog
+type_interval 1 7 Return
+expect_closed Enter
+python3 - "$work/original.002" "$data" <<'PY'
+import difflib, sys
+# The keys a save writes; any other line must come through byte for byte.
+saved = set("""StetchImage RandomImage AllowReverseTransition ClearOldImage PlayMusic RandomMusic LoopMusic
+ImageInterval BackgroundColor EffectSpeed2 PicturePath MusicPath ForceHide Position X Y FontName FontSize
+FontColor FontBold FontItalic FontUnderline FontStrikeout MouseMove MousePress KeyboardPress ShowCursor
+OnlyEscKeyExit FlashRandom FlashMute FlashSize FlashQuality FlashColor FlashStopTime FlashDownloadTime
+VideoRandom VideoMute VideoSize VideoDownloadTime VideoShowStatus VideoPreview FlashPreview WebRandom WebImage
+WebSound WebVideo WebScript WebActiveX WebOffline WebHideScrollBar WebFlatBorder WebStopPopup WebInterval
+WebMaxInterval WebShowStatus RandomPosition ScrName BuildName BuildAuthor BuildWebsite BuildEmail nagText
+IconFile ImageEncrypt HideLumoraText Build_NotCreateIcons Build_DisableSetupPrompt Build_AddPassword
+Build_AddNagWindow NoUserSetting Back_Mode_UseColor Back_Image_UseTiled Back_Image_Filename Back_Image_Path
+MediaPlayerMp3 TransparentMode TransparentModeColor""".split())
+old = open(sys.argv[1], "rb").read().split(b"\r\n")
+new = open(sys.argv[2], "rb").read().split(b"\r\n")
+key = lambda line: line.split(b"=", 1)[0].decode("latin-1") if b"=" in line else None
+for op, a1, a2, b1, b2 in difflib.SequenceMatcher(None, old, new, autojunk=False).get_opcodes():
+    if op == "equal":
+        continue
+    for line in (old[a1:a2] if op != "insert" else []) + (new[b1:b2] if op != "delete" else []):
+        assert key(line) in saved, (op, line)
+values = dict(line.split(b"=", 1) for line in new if key(line) in saved)
+missing = [k for k in saved if k.encode() not in values]
+assert not missing, missing
+assert values[b"ImageInterval"] == b"17", values[b"ImageInterval"]
+assert values[b"BackgroundColor"] == b"0"  # not one of the named colours: stored as black
+print("saved: ImageInterval 17 and every saved key; every other line as it was")
+PY
+
+# A read-only data file stays as it was, and OK still closes the dialog.
+cp "$work/original.002" "$data"
+chmod a-w "$data"
+open_dialog
+type_interval 9 Return
+expect_closed "OK on a read-only file"
+cmp "$data" "$work/original.002"
+echo "a read-only file was left unchanged and the dialog closed"
