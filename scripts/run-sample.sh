@@ -2,10 +2,14 @@
 # Runs the saver (the real .scr, under Wine) on the bundled sample show. With a display
 # (DISPLAY set) the show runs there until a key ends it. Without one it runs in a private
 # Xvfb display for SECONDS, screenshots are saved, and the show is ended with a key.
-#   scripts/run-sample.sh [SECONDS]
+# With --config the settings dialog opens instead (without a display: a screenshot, then
+# Cancel).
+#   scripts/run-sample.sh [SECONDS]     scripts/run-sample.sh --config
 # `lumora record` plays the show without Wine or a display: see the README.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+config=0
+if [ "${1:-}" = --config ]; then config=1; shift; fi
 seconds=${1:-20}
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" native >/dev/null
@@ -18,10 +22,24 @@ show="$root/build/sample-show"
 rm -rf "$show" && mkdir -p "$show"
 cp -r "$root/samples/show/." "$show/"
 cp "$root/build/win32/Lumora.scr" "$show/Sample Show.scr"
+cp "$root/build/win32/mpegdll/mpegdll.dll" "$show/"  # the MP3 library goes beside the saver
 # The builder's folder, where the show finds its background tile, as the builder records it.
 wine reg add "HKCU\\Software\\Corvantis\\Sample Show" /ve /d "$(winpath "$show")" /f >/dev/null
 cd "$show"
 echo "== the sample show: $("$root/build/native/lumora" inspect "$show/Sample Show.scr" | python3 -c 'import json,sys; r=json.load(sys.stdin); print(len(r["Pictures"]), "pictures")')"
+if [ "$config" = 1 ]; then
+  wine "Sample Show.scr" /c &
+  pid=$!
+  if [ "${LUMORA_USE_DISPLAY:-0}" = 1 ]; then wait "$pid" || true; exit 0; fi
+  win=$(timeout 30 xdotool search --sync --onlyvisible --name "Image Saver Setting" | head -1)
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$root/build/sample-dialog.png"
+  xdotool key alt+F4
+  wait "$pid" || true
+  echo "Screenshot of the settings dialog: $root/build/sample-dialog.png"
+  exit 0
+fi
 wine "Sample Show.scr" /s &
 pid=$!
 if [ "${LUMORA_USE_DISPLAY:-0}" = 1 ]; then
