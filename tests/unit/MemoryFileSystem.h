@@ -22,6 +22,7 @@ class MemoryFileSystem final : public FileSystem {
       if (path[i] == '\\') folders_.insert(Key(path.substr(0, i + 1)));
   }
   void AddFolder(const std::string& folder) { folders_.insert(Key(WithSlash(folder))); }
+  void RemoveFile(const std::string& path) { files_.erase(Key(path)); }
   void MakeUnlistable(const std::string& folder) { unlistable_.insert(Key(WithSlash(folder))); }
   void MakeUnreadable(const std::string& path) { unreadable_.insert(Key(path)); }
   void MakeReadOnly(const std::string& path) { readOnly_.insert(Key(path)); }

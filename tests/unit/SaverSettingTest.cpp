@@ -193,6 +193,18 @@ TEST_F(SettingsFixture, SaveKeepsWhatLiesBeyondTheReadLimit) {
   EXPECT_EQ(after.find("StetchImage=1\r\n"), 7u);
 }
 
+// Deleted while the dialog was open: saving makes the file anew, as the system's own INI
+// writer would, holding the settings.
+TEST_F(SettingsFixture, SaveAfterTheFileVanishedWritesTheSettings) {
+  Start("[Set]\nStetchImage=0\n[Pictures]\nC:\\a.jpg=1\n");
+  files.RemoveFile(kData);
+  s.StetchImage = true;
+  ASSERT_TRUE(SaveSettings(s, data));
+  const std::string& text = files.Content(kData);
+  EXPECT_NE(text.find("StetchImage=1"), std::string::npos);
+  EXPECT_EQ(text.find("[Pictures]"), std::string::npos);
+}
+
 TEST_F(SettingsFixture, SaveOfAnUnreadableFileWritesNothing) {
   Start("[Pictures]\nC:\\a.jpg=1\n");
   files.MakeUnreadable(kData);
