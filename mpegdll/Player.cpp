@@ -210,7 +210,8 @@ void Player::Run() {
   std::lock_guard state(stateMutex_);
   if (!reachedEnd || stop_) return;
   mode_ = mpegapi::kModeEnded;
-  if (endedFlag_) *static_cast<volatile mpegapi::Bool8*>(endedFlag_) = 1;
+  // The caller's byte: an atomic store, so a caller that reads it atomically sees it whole.
+  if (endedFlag_) __atomic_store_n(endedFlag_, mpegapi::Bool8{1}, __ATOMIC_RELEASE);
 }
 
 // Decodes to the end (or to the end position) into the output. True when the stream ended

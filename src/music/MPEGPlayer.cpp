@@ -219,7 +219,7 @@ void TMPEGPlayer::Play() {
   if (OutFilename.size() >= kOutNameBuffer) Raise(mpegapi::kErrNameTooLong);
   api_->setOutputDevice(deviceCode_, OutFilename.c_str());
   Check();
-  int32_t r = api_->play(StartPos, EndPos, const_cast<mpegapi::Bool8*>(&playEnded_));
+  int32_t r = api_->play(StartPos, EndPos, reinterpret_cast<mpegapi::Bool8*>(&playEnded_));
   lastErrorCode_ = api_->lastError();
   if (lastErrorCode_ > 0 || r != 0) Raise(lastErrorCode_ > 0 ? lastErrorCode_ : 0);
   playing_ = true;
@@ -236,7 +236,7 @@ void TMPEGPlayer::StartPoll() {
 
 void TMPEGPlayer::Pause(bool value) {
   RequireLibrary();
-  if (!playing_ || playEnded_) {
+  if (!playing_ || PlayEnded()) {
     paused_ = false;
     if (value) Raise(mpegapi::kErrMode);
     return;
@@ -247,7 +247,7 @@ void TMPEGPlayer::Pause(bool value) {
 }
 
 void TMPEGPlayer::Stop() {
-  if (!playing_ || playEnded_) Raise(mpegapi::kErrMode);
+  if (!playing_ || PlayEnded()) Raise(mpegapi::kErrMode);
   RequireLibrary();
   api_->stop();
   Check();
@@ -304,7 +304,7 @@ void TMPEGPlayer::TimerTick() {
   int32_t len = streamLength_;
   if (pos > len) pos = 0;
   if (OnPosUpdate) OnPosUpdate(pos, len);
-  if (playEnded_) {
+  if (PlayEnded()) {
     if (timer_) timer_->SetEnabled(false);
     playing_ = false;
     if (OnPlayEnd) {

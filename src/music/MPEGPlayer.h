@@ -3,6 +3,7 @@
 // polls for the position and the end of the stream, and raises TMPEGError on failures.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,7 +95,7 @@ class TMPEGPlayer {
   bool Opened() const { return opened_; }
   bool Playing() const { return playing_; }
   bool Paused() const { return paused_; }
-  bool PlayEnded() const { return playEnded_ != 0; }
+  bool PlayEnded() const { return playEnded_.load(std::memory_order_acquire) != 0; }
   int32_t LastErrorCode() const { return lastErrorCode_; }
   Timer* PollTimer() const { return timer_.get(); }
 
@@ -114,8 +115,10 @@ class TMPEGPlayer {
   bool opened_ = false;
   bool playing_ = false;
   bool paused_ = false;
-  // The library writes this byte from its own thread when the stream has played out.
-  volatile mpegapi::Bool8 playEnded_ = 0;
+  // The library writes this byte from its own thread when the stream has played out; its
+  // address is all the library gets, so it stays a plain byte in memory.
+  std::atomic<mpegapi::Bool8> playEnded_{0};
+  static_assert(sizeof(std::atomic<mpegapi::Bool8>) == 1 && std::atomic<mpegapi::Bool8>::is_always_lock_free);
   int32_t priorityValue_ = 0;
   int32_t deviceCode_ = 0;
   int32_t streamLength_ = 0;
