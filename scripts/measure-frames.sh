@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
 # Frame periods of the real show under Wine at 1920x1080, at EffectSpeed2 1 (Delay 1 ms) and
 # 3 (Delay 30 ms), from the show's frame log: each period should be Delay or the frame's own
-# work, whichever is longer.
+# work, whichever is longer. The last run repeats EffectSpeed2 1 with music playing (an MP3
+# looping through the MP3 library into a PulseAudio null sink), which must not change it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/build.sh" windows >/dev/null
 export LUMORA_WINE_STATE="$root/build/win32/wine" LUMORA_SCREEN=1920x1080x24
 source "$root/tests/wine/wine-env.sh"
 work=$(mktemp -d "$LUMORA_WINE_STATE/frames.XXXXXX")
-trap 'rm -rf "$work"; wine_env_cleanup' EXIT
+pulse_stop() { [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; }
+trap 'rm -rf "$work"; wine_env_cleanup; pulse_stop' EXIT
 cp "$root/samples/show/"*.jpg "$work/"
 cp "$root/build/win32/Lumora.scr" "$work/Frames.scr"
+cp "$root/build/win32/mpegdll/mpegdll.dll" "$root/tests/fixtures/tone-a.mp3" "$work/"
 cd "$work"
-for speed in 1 3; do
-  { printf '[Set]\r\nImageInterval=1\r\nStetchImage=1\r\nEffectSpeed2=%s\r\n[Pictures]\r\n' "$speed"
+for run in 1 3 1-music; do
+  speed=${run%-music}
+  music=0
+  if [ "$run" != "$speed" ]; then
+    music=1
+    pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-null-sink --load=module-native-protocol-unix
+    wineserver -k >/dev/null 2>&1 || true
+  fi
+  { printf '[Set]\r\nImageInterval=1\r\nStetchImage=1\r\nEffectSpeed2=%s\r\n' "$speed"
+    printf 'PlayMusic=%s\r\nLoopMusic=1\r\n[Music]\r\ntone-a.mp3=1\r\n[Pictures]\r\n' "$music"
     for f in *.jpg; do printf '%s=1\r\n' "$f"; done; } > Frames.002
-  export LUMORA_FRAME_LOG="$(winpath "$work/frames-$speed.log")"
+  export LUMORA_FRAME_LOG="$(winpath "$work/frames-$run.log")" LUMORA_MUSIC_LOG="$work/music-$run.log"
   wine Frames.scr /s &
   pid=$!
   sleep 12
   xdotool key Escape
   wait "$pid" || true
-  python3 - "$work/frames-$speed.log" "$speed" <<'PY'
+  [ "$music" = 1 ] && echo "tracks started during the run: $(grep -c ' mpeg ' "$work/music-$run.log" || true)"
+  python3 - "$work/frames-$run.log" "$speed" "$music" <<'PY'
 import statistics, sys
 lines = [l.split() for l in open(sys.argv[1]) if l.startswith("frame")]
 periods = []
@@ -31,7 +43,8 @@ for (a, b) in zip(lines, lines[1:]):
         periods.append(tb - ta)
 delay = {"1": 1, "3": 30}[sys.argv[2]]
 periods.sort()
-print(f"EffectSpeed2 {sys.argv[2]} (Delay {delay} ms): {len(periods)} frame periods, "
+print(f"EffectSpeed2 {sys.argv[2]} (Delay {delay} ms){' with music' if sys.argv[3] == '1' else ''}: "
+      f"{len(periods)} frame periods, "
       f"median {statistics.median(periods)} ms, mean {statistics.mean(periods):.1f} ms, "
       f"90th percentile {periods[int(len(periods) * 0.9)]} ms, max {periods[-1]} ms")
 PY
