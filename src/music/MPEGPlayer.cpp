@@ -274,26 +274,16 @@ void TMPEGPlayer::Close() {
   Check();
 }
 
-int32_t TMPEGPlayer::GetPlayerMode() {
+int32_t TMPEGPlayer::Query(mpegapi::QueryFn EntryPoints::*entry) {
   RequireLibrary();
-  int32_t mode = api_->getPlayerMode();
+  const int32_t value = (api_.get()->*entry)();
   Check();
-  return mode;
+  return value;
 }
 
-int32_t TMPEGPlayer::GetCurrentPos() {
-  RequireLibrary();
-  int32_t pos = api_->getCurrentPos();
-  Check();
-  return pos;
-}
-
-int32_t TMPEGPlayer::GetLength() {
-  RequireLibrary();
-  int32_t length = api_->getLength();
-  Check();
-  return length;
-}
+int32_t TMPEGPlayer::GetPlayerMode() { return Query(&EntryPoints::getPlayerMode); }
+int32_t TMPEGPlayer::GetCurrentPos() { return Query(&EntryPoints::getCurrentPos); }
+int32_t TMPEGPlayer::GetLength() { return Query(&EntryPoints::getLength); }
 
 void TMPEGPlayer::TimerTick() {
   if (!opened_ || !playing_) {

@@ -107,6 +107,7 @@ class TMPEGPlayer {
   void Check();  // LastErrorCode := LastError(); raises when it is above 0
   [[noreturn]] void Raise(int32_t code) const;
   void StartPoll();
+  int32_t Query(mpegapi::QueryFn EntryPoints::*entry);
 
   MPEGPlayerServices services_;
   std::unique_ptr<DynamicLibrary> library_;
