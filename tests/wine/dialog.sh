@@ -50,6 +50,14 @@ open_dialog
 echo "dialog client area: ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -eq 442 ] && [ "$HEIGHT" -eq 342 ]
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/dialog-options.png"
+# The frame picture drags the window (here by its left strip).
+x0=$X y0=$Y
+xdotool mousemove $((X + 10)) $((Y + 200)) mousedown 1 mousemove $((X - 90)) $((Y + 150)) sleep 0.3 \
+  mousemove $((X - 110)) $((Y + 140)) sleep 0.3 mouseup 1
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+echo "dragged from $x0,$y0 to $X,$Y"
+[ "$X" -eq $((x0 - 120)) ] && [ "$Y" -eq $((y0 - 60)) ]
 # Escape does nothing.
 xdotool key Escape
 sleep 1
