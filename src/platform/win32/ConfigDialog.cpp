@@ -295,13 +295,12 @@ void TDistributeConfigForm::FormShow() {
   ShowWindow(captionLabel_, state_.CaptionLabelVisible ? SW_SHOW : SW_HIDE);
 
   // Hidden tabs leave the strip; the pages keep their own indexes.
-  for (int i = 2, shown = 3; i >= 0; --i) {
+  for (int i = 2; i >= 0; --i) {
     if (state_.TabVisible[i]) continue;
     SendMessageA(tabs_, TCM_DELETEITEM, tabOfPage_[i], 0);
     tabOfPage_[i] = -1;
     for (int j = i + 1; j < 3; ++j)
       if (tabOfPage_[j] > 0) --tabOfPage_[j];
-    --shown;
   }
   if (state_.ActiveTab < 0) ShowWindow(tabs_, SW_HIDE);
   SelectPage(state_.ActiveTab);
