@@ -21,5 +21,7 @@ std::unique_ptr<PlatformPictures> MakePlatformPictures();
 
 // The path made absolute against the current folder, as a running executable sees its own.
 std::string FullPath(const std::string& path);
+// The running program's own file, full path; empty when the system will not say.
+std::string ProgramPath();
 
 }  // namespace lumora

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "FakeMpegLibrary.h"
+#include "ManualTimer.h"
 #include "Fixtures.h"
 #include "TempFolder.h"
 #include "music/MPEGPlayer.h"
@@ -18,17 +19,9 @@ namespace lumora {
 namespace {
 
 namespace fake = test::fake;
+using test::ManualTimer;
 using test::Fixture;
 using test::TempFolder;
-
-class ManualTimer final : public Timer {
- public:
-  void SetInterval(uint32_t ms) override { interval = ms; }
-  void SetEnabled(bool on) override { enabled = on; }
-  bool Enabled() const override { return enabled; }
-  uint32_t interval = 0;
-  bool enabled = false;
-};
 
 // Services whose timer the test fires by hand.
 MPEGPlayerServices ManualServices(ManualTimer** made) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeMpegLibrary.h"
+#include "ManualTimer.h"
 #include "MemoryFileSystem.h"
 #include "music/MusicSet.h"
 #include "slideshow/Random.h"
@@ -10,14 +11,7 @@ namespace lumora {
 namespace {
 
 namespace fake = test::fake;
-
-class ManualTimer final : public Timer {
- public:
-  void SetInterval(uint32_t) override {}
-  void SetEnabled(bool on) override { enabled = on; }
-  bool Enabled() const override { return enabled; }
-  bool enabled = false;
-};
+using test::ManualTimer;
 
 class FakeMci final : public MciPlayer {
  public:

@@ -6,16 +6,8 @@
 set -euo pipefail
 scr=$1 here=$2 samples=$3 shots=$4
 source "$here/wine-env.sh"
-work=$(mktemp -d "$LUMORA_WINE_STATE/dialog.XXXXXX")
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  wine reg delete "HKCU\\Software\\Corvantis" /f >/dev/null 2>&1 || true
-  chmod -R u+w "$work" 2>/dev/null || true
-  rm -rf "$work"
-  wine_env_cleanup
-}
-trap cleanup EXIT
+wine_env_work dialog
+wine_env_work_extra='chmod -R u+w "$work"'
 cp -r "$samples/." "$work/"
 cp "$scr" "$work/Sample Show.scr"
 data="$work/Sample Show.002"

@@ -4,14 +4,7 @@
 set -euo pipefail
 scr=$1 here=$2 samples=$3
 source "$here/wine-env.sh"
-work=$(mktemp -d "$LUMORA_WINE_STATE/exit.XXXXXX")
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-  wine_env_cleanup
-}
-trap cleanup EXIT
+wine_env_work exit
 cp "$samples/Small Sun.jpg" "$work/"
 cp "$scr" "$work/Exit.scr"
 cd "$work"

@@ -6,8 +6,9 @@
 set -euo pipefail
 scr=$1 here=$2 samples=$3 mpegdll=$4 fixtures=$5
 source "$here/wine-env.sh"
-work=$(mktemp -d "$LUMORA_WINE_STATE/music.XXXXXX")
-pid="" rec_pid="" hum_pid=""
+wine_env_work music
+wine_env_work_extra=pulse_stop
+rec_pid="" hum_pid=""
 pulse_stop() {
   [ -n "$rec_pid" ] && kill "$rec_pid" 2>/dev/null || true
   [ -n "$hum_pid" ] && kill "$hum_pid" 2>/dev/null || true
@@ -15,14 +16,6 @@ pulse_stop() {
   if [ -f "$XDG_RUNTIME_DIR/pulse/pid" ]; then kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; fi
   for _ in $(seq 50); do [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] || break; sleep 0.1; done
 }
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  wine reg delete "HKCU\\Software\\Corvantis" /f >/dev/null 2>&1 || true
-  wine_env_cleanup
-  pulse_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 cp -r "$samples/." "$work/"
 cp "$scr" "$work/Music Show.scr"

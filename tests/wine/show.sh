@@ -4,15 +4,7 @@
 set -euo pipefail
 scr=$1 here=$2 samples=$3
 source "$here/wine-env.sh"
-work=$(mktemp -d "$LUMORA_WINE_STATE/show.XXXXXX")
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  wine reg delete "HKCU\\Software\\Corvantis" /f >/dev/null 2>&1 || true
-  rm -rf "$work"
-  wine_env_cleanup
-}
-trap cleanup EXIT
+wine_env_work show
 cp -r "$samples/." "$work/"
 cp "$scr" "$work/Sample Show.scr"
 wine reg add "HKCU\\Software\\Corvantis\\Sample Show" /ve /d "$(winpath "$work")" /f >/dev/null

@@ -46,3 +46,20 @@ wineserver -p >/dev/null 2>&1 || true
 
 # The Windows path of a Unix path in the prefix's Z: drive.
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+# A work folder of the test's own ($work), removed when the script exits, together with the
+# saver it started ($pid) and the builder's registry entries. A test with more to undo sets
+# wine_env_work_extra to a command that runs first.
+wine_env_work_extra=true
+wine_env_work() {
+  work=$(mktemp -d "$LUMORA_WINE_STATE/$1.XXXXXX")
+  pid=""
+  trap wine_env_work_cleanup EXIT
+}
+wine_env_work_cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  eval "$wine_env_work_extra" || true
+  wine reg delete "HKCU\\Software\\Corvantis" /f >/dev/null 2>&1 || true
+  rm -rf "$work"
+  wine_env_cleanup
+}

@@ -1,11 +1,9 @@
 // Run-time libraries on Linux: dlopen. Names are written as on Windows ("dir\\name.dll"):
 // backslashes are separators and a ".dll" file is looked for as ".so".
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/Platform.h"
 
 namespace lumora {
 namespace {
@@ -24,10 +22,7 @@ class PosixLibrary final : public DynamicLibrary {
 };
 
 std::string ProgramFolder() {
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return {};
-  std::string path(buffer, static_cast<size_t>(n));
+  const std::string path = ProgramPath();
   return path.substr(0, path.find_last_of('/') + 1);
 }
 

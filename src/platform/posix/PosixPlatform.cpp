@@ -24,4 +24,10 @@ std::string FullPath(const std::string& path) {
   return cwd + (cwd.back() == '/' ? "" : "/") + path;
 }
 
+std::string ProgramPath() {
+  std::vector<char> buffer(4096);
+  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  return n > 0 && static_cast<size_t>(n) < buffer.size() ? std::string(buffer.data(), static_cast<size_t>(n)) : "";
+}
+
 }  // namespace lumora

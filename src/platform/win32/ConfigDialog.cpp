@@ -262,9 +262,9 @@ void TDistributeConfigForm::SetChecked(HWND button, bool on) {
 }
 
 void TDistributeConfigForm::FormShow() {
+  // Missing or unreadable: an empty memo.
   std::optional<std::string> readme;
-  const std::string readmePath = data_.Location.BuilderFolder + "readme.txt";
-  if (!data_.Location.BuilderFolder.empty() && files_.FileExists(readmePath)) readme = files_.ReadFile(readmePath);
+  if (!data_.Location.BuilderFolder.empty()) readme = files_.ReadFile(data_.Location.BuilderFolder + "readme.txt");
   state_ = ShowConfig(data_.Settings, readme);
 
   SetWindowTextA(authorLabel_, state_.AuthorText.c_str());

@@ -16,12 +16,6 @@ namespace {
 
 constexpr const char* kSingleInstanceMutex = "divororizezuririvedarizar";
 
-std::string ModulePath() {
-  char buffer[MAX_PATH * 4];
-  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  return std::string(buffer, n < sizeof buffer ? n : 0);
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -39,7 +33,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   auto registry = lumora::MakeRegistry();
   lumora::SeedRandomFromClock();
   static lumora::SaverData data;
-  lumora::LoadSaverData(data, ModulePath(), *files, *registry);
+  lumora::LoadSaverData(data, lumora::ProgramPath(), *files, *registry);
 
   if (cl.Mode == lumora::RunMode::rmChangePassword) {
     if (cl.ParentWindow != 0) lumora::ChangeSaverPassword(reinterpret_cast<HWND>(static_cast<intptr_t>(cl.ParentWindow)));

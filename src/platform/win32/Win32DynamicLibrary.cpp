@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/Platform.h"
 
 namespace lumora {
 namespace {
@@ -32,10 +33,7 @@ HMODULE LoadByFullPath(const std::string& path) {
 }
 
 std::string ProgramFolder() {
-  char buffer[MAX_PATH * 4];
-  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  if (n == 0 || n >= sizeof buffer) return {};
-  std::string path(buffer, n);
+  const std::string path = ProgramPath();
   return path.substr(0, path.find_last_of("\\/") + 1);
 }
 

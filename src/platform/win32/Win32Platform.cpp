@@ -62,4 +62,10 @@ std::string FullPath(const std::string& path) {
   return (n == 0 || n >= sizeof buffer) ? path : std::string(buffer, n);
 }
 
+std::string ProgramPath() {
+  char buffer[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  return std::string(buffer, n < sizeof buffer ? n : 0);
+}
+
 }  // namespace lumora
