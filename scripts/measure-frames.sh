@@ -5,15 +5,19 @@
 # looping through the MP3 library into a PulseAudio null sink), which must not change it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/build.sh" windows >/dev/null
-export LUMORA_WINE_STATE="$root/build/win32/wine" LUMORA_SCREEN=1920x1080x24
+source "$root/tests/wine/wine-loaders.sh"
+choose_wine_tree
+tree=$wine_tree
+echo "== $wine_tree_says"
+bash "$root/scripts/build.sh" "$tree" >/dev/null
+export LUMORA_WINE_STATE="$root/build/$tree/wine" LUMORA_WINE_ARCH=$tree LUMORA_SCREEN=1920x1080x24
 source "$root/tests/wine/wine-env.sh"
 work=$(mktemp -d "$LUMORA_WINE_STATE/frames.XXXXXX")
 pulse_stop() { [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; }
 trap 'rm -rf "$work"; wine_env_cleanup; pulse_stop' EXIT
 cp "$root/samples/show/"*.jpg "$work/"
-cp "$root/build/win32/Lumora.scr" "$work/Frames.scr"
-cp "$root/build/win32/mpegdll/mpegdll.dll" "$root/tests/fixtures/tone-a.mp3" "$work/"
+cp "$root/build/$tree/Lumora.scr" "$work/Frames.scr"
+cp "$root/build/$tree/mpegdll/mpegdll.dll" "$root/tests/fixtures/tone-a.mp3" "$work/"
 cd "$work"
 for run in 1 3 1-music; do
   speed=${run%-music}

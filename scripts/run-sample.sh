@@ -13,16 +13,21 @@ if [ "${1:-}" = --config ]; then config=1; shift; fi
 seconds=${1:-20}
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" native >/dev/null
-bash "$root/scripts/build.sh" windows >/dev/null
-export LUMORA_WINE_STATE="$root/build/win32/wine"
+# The 32-bit saver where this kernel runs 32-bit programs, the 64-bit one elsewhere.
+source "$root/tests/wine/wine-loaders.sh"
+choose_wine_tree
+tree=$wine_tree
+echo "== $wine_tree_says"
+bash "$root/scripts/build.sh" "$tree" >/dev/null
+export LUMORA_WINE_STATE="$root/build/$tree/wine" LUMORA_WINE_ARCH=$tree
 [ -n "${DISPLAY:-}" ] && export LUMORA_USE_DISPLAY=1
 export LUMORA_SCREEN=1280x800x24
 source "$root/tests/wine/wine-env.sh"
 show="$root/build/sample-show"
 rm -rf "$show" && mkdir -p "$show"
 cp -r "$root/samples/show/." "$show/"
-cp "$root/build/win32/Lumora.scr" "$show/Sample Show.scr"
-cp "$root/build/win32/mpegdll/mpegdll.dll" "$show/"  # the MP3 library goes beside the saver
+cp "$root/build/$tree/Lumora.scr" "$show/Sample Show.scr"
+cp "$root/build/$tree/mpegdll/mpegdll.dll" "$show/"  # the MP3 library goes beside the saver
 # The builder's folder, where the show finds its background tile, as the builder records it.
 wine reg add "HKCU\\Software\\Corvantis\\Sample Show" /ve /d "$(winpath "$show")" /f >/dev/null
 cd "$show"
@@ -53,7 +58,8 @@ for i in $(seq 1 4); do
   import -window root "$root/build/sample-show-$i.png"
 done
 xdotool key space  # ends the show; its exit message waits for OK
-sleep 3
+point_at_dialog "Screen Show" 20
+sleep 0.5
 import -window root "$root/build/sample-show-end.png"
 xdotool key Return
 for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done

@@ -87,6 +87,13 @@ class RealLibrary : public ::testing::Test {
   void TearDown() override {
     if (player.Loaded()) player.Close();
   }
+  // Waits until a poll has seen the end of the track, the end numbered `count`. Play and
+  // Restart poll once at once, and the file output may have decoded the whole track by then.
+  void AwaitEnd(int count) {
+    ASSERT_TRUE(WaitFor([&] { return ends >= count || player.PlayEnded(); }));
+    if (ends < count) player.TimerTick();
+    EXPECT_EQ(ends, count);
+  }
   void ToPcmFile() {
     player.OutFilename = folder.Path() + "out.pcm";
     player.SetOutputDevice(TOutputDevice::pcmfile);
@@ -109,11 +116,15 @@ TEST_F(RealLibrary, FileModeDecodesWhatTheDecoderDecodesAndEndsOnce) {
   EXPECT_EQ(player.GetLength(), expected.size() / 2 * 1000 / 16000);  // milliseconds of 16 kHz mono
   player.Play();
   EXPECT_EQ(player.PlayedXTimes(), 2);
-  EXPECT_TRUE(timer->enabled);
-  ASSERT_TRUE(WaitFor([&] { return player.PlayEnded(); }));
-  EXPECT_NE(player.GetPlayerMode(), mpegapi::kModePlaying);
-  EXPECT_EQ(ends, 0);  // only the poll notices the end
-  player.TimerTick();
+  // Play polls once at once. The file output may have decoded the whole track by then (the
+  // end is seen there and the poll stops) or not (the poll stays armed until a tick sees it).
+  if (ends == 0) {
+    EXPECT_TRUE(timer->enabled);
+    ASSERT_TRUE(WaitFor([&] { return player.PlayEnded(); }));
+    EXPECT_NE(player.GetPlayerMode(), mpegapi::kModePlaying);
+    EXPECT_EQ(ends, 0);  // only the poll notices the end
+    player.TimerTick();
+  }
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(timer->enabled);
   EXPECT_FALSE(player.Playing());
@@ -126,9 +137,7 @@ TEST_F(RealLibrary, FileModeDecodesWhatTheDecoderDecodesAndEndsOnce) {
   // Played before: Play goes through Restart and the file is written again.
   player.Play();
   EXPECT_EQ(player.PlayedXTimes(), 3);
-  ASSERT_TRUE(WaitFor([&] { return player.PlayEnded(); }));
-  player.TimerTick();
-  EXPECT_EQ(ends, 2);
+  AwaitEnd(2);
   EXPECT_TRUE(folder.Read("out.pcm") == expected);
 }
 
@@ -155,9 +164,7 @@ TEST_F(RealLibrary, StreamModeReadsThroughTheEvents) {
   player.Open();
   EXPECT_EQ(opens, 1);
   player.Play();
-  ASSERT_TRUE(WaitFor([&] { return player.PlayEnded(); }));
-  player.TimerTick();
-  EXPECT_EQ(ends, 1);
+  AwaitEnd(1);
   EXPECT_TRUE(folder.Read("out.pcm") == DecodeDirectly(FixturePath("tone-b.mp3")));
   player.Close();
   EXPECT_EQ(closes, 1);

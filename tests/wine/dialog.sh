@@ -50,7 +50,8 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$win")"
 echo "dragged from $x0,$y0 to $X,$Y"
 [ "$X" -eq $((x0 - 120)) ] && [ "$Y" -eq $((y0 - 60)) ]
-# Escape does nothing.
+# Escape does nothing (said to the dialog: keys go to the window under the pointer).
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 20))
 xdotool key Escape
 sleep 1
 kill -0 "$pid" || { echo "Escape closed the dialog"; exit 1; }

@@ -13,6 +13,7 @@ start_show() {  # the [Set] lines of the show
   printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\n' > Exit.002
   for line in "$@"; do printf '%s\r\n' "$line" >> Exit.002; done
   printf '[Pictures]\r\nSmall Sun.jpg=1\r\n' >> Exit.002
+  xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
   wine Exit.scr /s &
   pid=$!
   timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Windows' own picture kinds and GDI captions (picture_probe.exe), and a recorded show with
-# lumora.exe: JPEG, GIF and BMP decoding, composition and captions in the 32-bit build.
+# lumora.exe: JPEG, GIF and BMP decoding, composition and captions in the Windows build.
 set -euo pipefail
 probe=$1 here=$2 lumora=$3 samples=$4
 source "$here/wine-env.sh"

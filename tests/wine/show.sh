@@ -9,6 +9,7 @@ cp -r "$samples/." "$work/"
 cp "$scr" "$work/Sample Show.scr"
 wine reg add "HKCU\\Software\\Corvantis\\Sample Show" /ve /d "$(winpath "$work")" /f >/dev/null
 cd "$work"
+xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
 wine "Sample Show.scr" /s &
 pid=$!
 timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
@@ -38,8 +39,8 @@ wine "Sample Show.scr" /c
 kill -0 "$pid"
 # A key ends the show; the author's message waits for its OK.
 xdotool key space
-timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
-sleep 1
+point_at_dialog "Screen Show" 20
+sleep 0.5
 xdotool key Return
 for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
 if kill -0 "$pid" 2>/dev/null; then echo "the show did not end"; exit 1; fi

@@ -1,7 +1,9 @@
 # Sourced by the Wine tests: a private Wine prefix inside the build tree and a private Xvfb
 # display, both ended when the sourcing script exits. Only processes started here are ended.
 #   LUMORA_WINE_STATE  folder for the prefix, HOME and runtime folder (required)
+#   LUMORA_WINE_ARCH   win32 (the default) or win64: the prefix's kind and the loader
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wine-loaders.sh"
 
 : "${LUMORA_WINE_STATE:?set LUMORA_WINE_STATE to a folder in the build tree}"
 mkdir -p "$LUMORA_WINE_STATE/home" "$LUMORA_WINE_STATE/runtime"
@@ -9,7 +11,19 @@ chmod 700 "$LUMORA_WINE_STATE/runtime"
 export HOME="$LUMORA_WINE_STATE/home"
 export XDG_RUNTIME_DIR="$LUMORA_WINE_STATE/runtime"
 export WINEPREFIX="$LUMORA_WINE_STATE/prefix"
-export WINEARCH=win32
+export WINEARCH=${LUMORA_WINE_ARCH:-win32}
+if [ "$WINEARCH" = win64 ]; then
+  # Debian's wine and wine-stable (which wineboot runs) start the 32-bit loader whenever wine32
+  # is installed, even for a 64-bit program: both must name the 64-bit one here.
+  WINELOADER=$(wine_loader win64)
+  export WINELOADER
+  mkdir -p "$LUMORA_WINE_STATE/bin"
+  for name in wine wine-stable; do
+    printf '#!/bin/sh\nexec "%s" "$@"\n' "$WINELOADER" >"$LUMORA_WINE_STATE/bin/$name"
+    chmod +x "$LUMORA_WINE_STATE/bin/$name"
+  done
+  export PATH="$LUMORA_WINE_STATE/bin:$PATH"
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=C.UTF-8
@@ -62,4 +76,24 @@ wine_env_work_cleanup() {
   wine reg delete "HKCU\\Software\\Corvantis" /f >/dev/null 2>&1 || true
   rm -rf "$work"
   wine_env_cleanup
+}
+
+# Waits (at most $2 seconds) for a visible window named $1 that is smaller than the screen (a
+# message box or dialog, not a show window of the same name) and puts the pointer over its
+# middle: without a window manager the keyboard goes to the window under the pointer.
+point_at_dialog() {
+  local name=$1 deadline=$((SECONDS + ${2:-20})) win screen_w
+  screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+  while [ $SECONDS -lt $deadline ]; do
+    for win in $(xdotool search --onlyvisible --name "$name" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || continue
+      if [ "${WIDTH:-0}" -gt 0 ] && [ "$WIDTH" -lt "$screen_w" ]; then
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  echo "no window \"$name\" smaller than the screen appeared" >&2
+  return 1
 }
