@@ -12,7 +12,7 @@
 #include "pictures/JpegDecoder.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "slideshow/Lumorascreen.h"
-#include "slideshow/RunLumorascreen.h"
+#include "show/RunLumorascreen.h"
 #include "tools/HeadlessHost.h"
 #include "tools/VirtualHost.h"
 

@@ -31,7 +31,7 @@ if [ "$run32" = 1 ]; then
   tested+=(32-bit)
 fi
 [ ${#tested[@]} -gt 0 ] || { echo "no Windows build was tested" >&2; exit 1; }
-echo "== Wine tests passed for the ${tested[*]} build(s)"
+echo "== Wine tests passed for the $(echo "${tested[*]}" | sed 's/ / and /') build$([ ${#tested[@]} -gt 1 ] && echo s)"
 if [ ${#tested[@]} -lt 2 ]; then
   echo "== the 32-bit build was built but not tested under Wine, because $why"
 fi

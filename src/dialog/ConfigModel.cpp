@@ -1,6 +1,7 @@
 // The settings dialog's rules.
 #include "dialog/ConfigModel.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "settings/Text.h"
@@ -63,8 +64,8 @@ ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::st
 
   state.Stretch = s.StetchImage;
   state.Randomize = s.RandomImage;
-  // A colour that is not one of the 16 leaves the drop-down on its first colour.
-  state.BackColour = NamedColourIndex(s.BackgroundColor) ? s.BackgroundColor : kNamedColours[0].Colour;
+  // A colour that is none of the 16 is the author's own: shown as "Custom", stored as it was.
+  state.BackColour = s.BackgroundColor;
   state.Interval = kIntervalRange.Clamp(s.ImageInterval);
   state.Speed = kSpeedRange.Clamp(s.EffectSpeed2);
 
@@ -116,11 +117,26 @@ void StoreConfig(const ConfigDialogState& state, TSaverSetting& s) {
   s.ForceHide = !state.ShowCaption;
 }
 
-bool MayOpenLink(const std::string& target) {
+std::optional<std::string> LinkToOpen(const std::string& target) {
   for (char c : target)
-    if (static_cast<unsigned char>(c) < 0x20) return false;  // no line breaks or controls smuggled in
-  return StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://") ||
-         StartsWithNoCase(target, "mailto:");
+    if (static_cast<unsigned char>(c) <= 0x20 || c == '\\') return std::nullopt;  // no controls, paths or spaces
+  if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://") || StartsWithNoCase(target, "mailto:"))
+    return target;
+  // A host name of letters, digits, hyphens and at least one inner dot, then a path: what
+  // only a browser takes once "http://" is put before it.
+  const std::string_view host = std::string_view(target).substr(0, target.find_first_of("/?#"));
+  bool dot = false;
+  for (size_t i = 0; i < host.size(); ++i) {
+    const char c = host[i];
+    if (c == '.') {
+      if (i == 0 || i + 1 == host.size() || host[i - 1] == '.') return std::nullopt;
+      dot = true;
+    } else if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') {
+      return std::nullopt;
+    }
+  }
+  if (!dot) return std::nullopt;
+  return "http://" + target;
 }
 
 }  // namespace lumora

@@ -31,6 +31,10 @@ extern const std::array<NamedColour, 16> kNamedColours;
 inline constexpr const char* kCustomColourEntry = "Custom";
 // The entry of a colour among the 16, if it is one.
 std::optional<size_t> NamedColourIndex(TColor colour);
+// The drop-down entry that shows a colour: its named entry, or "Custom" (after the 16) with
+// the colour itself.
+inline constexpr size_t kCustomColourIndex = 16;
+inline size_t ColourEntry(TColor colour) { return NamedColourIndex(colour).value_or(kCustomColourIndex); }
 
 enum ConfigTab { kTabOptions = 0, kTabExit = 1, kTabReadme = 2 };
 
@@ -48,7 +52,7 @@ struct ConfigDialogState {
   // "Options".
   bool Stretch = false;
   bool Randomize = false;
-  TColor BackColour = 0;  // the drop-down's colour
+  TColor BackColour = 0;  // the drop-down's colour: one of the 16, or the file's own
   int32_t Interval = 3;
   int32_t Speed = 4;
   bool PlayMusicVisible = false, PlayMusic = false;
@@ -66,8 +70,9 @@ void ApplyEnablingRule(ConfigDialogState& state);
 // What OK stores, in the dialog's order; every mapped setting, shown or not.
 void StoreConfig(const ConfigDialogState& state, TSaverSetting& settings);
 // A crafted data file must not be able to start a program through a link: only web and
-// mail addresses are handed to the shell.
-bool MayOpenLink(const std::string& target);
+// mail addresses are handed to the shell. A web address written without its scheme
+// ("www.example.org/page") is opened as http; anything else is nothing to open.
+std::optional<std::string> LinkToOpen(const std::string& target);
 
 // The vendor line under the pages.
 inline constexpr const char* kVendorLinkText = "www.lumora.example";

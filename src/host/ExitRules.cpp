@@ -14,6 +14,12 @@ ExitDecision ExitRules::OnMessage(const InputMessage& m, bool windowVisible) {
       if (s.OnlyEscKeyExit) d.TryExit = m.Code == kVirtualKeyEscape;
       else d.TryExit = s.ShowCursor || s.KeyboardPress;
       break;
+    case InputKind::CloseRequest:
+      // A key that is not Escape, and never closes the window by itself: only the exit
+      // rules and the password may end a show.
+      d.TryExit = !s.OnlyEscKeyExit && (s.ShowCursor || s.KeyboardPress);
+      d.Handled = true;
+      break;
     case InputKind::SysCommand:
       d.Handled = m.Code == kScreenSaveCommand;
       break;

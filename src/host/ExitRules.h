@@ -9,7 +9,9 @@
 
 namespace lumora {
 
-enum class InputKind { KeyDown, SysKeyDown, SysCommand, MouseMove, LeftButtonDown, RightButtonDown, Other };
+// CloseRequest: anything that asks the window to close (Alt+F4's system command, the system
+// menu, WM_CLOSE from another program).
+enum class InputKind { KeyDown, SysKeyDown, SysCommand, MouseMove, LeftButtonDown, RightButtonDown, CloseRequest, Other };
 
 struct InputMessage {
   InputKind Kind = InputKind::Other;

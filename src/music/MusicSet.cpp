@@ -21,10 +21,13 @@ TMyMusicSet::~TMyMusicSet() {
     mci_.reset();
   } catch (...) {
   }
+  Trace("released");
 }
 
 void TMyMusicSet::AssignMusic(const std::vector<std::string>& files, bool randomOrder, bool loop) {
   List = files;
+  unplayable_.clear();
+  draws_ = 0;
   RandomOrder = randomOrder;
   Loop = loop;
   SeedRandomFromClock();
@@ -64,19 +67,46 @@ void TMyMusicSet::PlayMusicFile(const std::string& file) {
   PlayCurrent();
 }
 
-// A missing file plays nothing, so no end event comes and the music ends here.
 void TMyMusicSet::PlayCurrent() {
-  if (CurrentFile.empty()) return;
-  if (!services_.Files || !services_.Files->FileExists(CurrentFile)) return Trace("missing " + CurrentFile);
-  if (UpperExtension(CurrentFile) == ".MP3" && !MediaPlayerMp3) {
-    PlayMpeg(CurrentFile);
-  } else {
-    PlayMci(CurrentFile);
+  // Each failure chooses the next track; Unplayable ends this after at most a whole pass.
+  while (!CurrentFile.empty()) {
+    if (StartCurrent() || !Unplayable()) return;
+    ChooseNextMusic();
   }
 }
 
-void TMyMusicSet::OnTrackEnd() {
-  Trace("end");
+bool TMyMusicSet::StartCurrent() {
+  if (!services_.Files || !services_.Files->FileExists(CurrentFile)) {
+    Trace("missing " + CurrentFile);
+    return false;
+  }
+  if (UpperExtension(CurrentFile) == ".MP3" && !MediaPlayerMp3) return PlayMpeg(CurrentFile);
+  return PlayMci(CurrentFile);
+}
+
+bool TMyMusicSet::Unplayable() {
+  unplayable_.insert(CurrentFile);
+  const std::set<std::string> tracks = List ? std::set<std::string>(List->begin(), List->end()) : std::set<std::string>{};
+  bool wholePass = true;
+  for (const std::string& t : tracks) wholePass = wholePass && unplayable_.count(t) > 0;
+  // Random order draws with replacement: a bound on the draws keeps a pass finite.
+  if (wholePass || ++draws_ > 8 * tracks.size() + 8) {
+    Trace("nothing plays");
+    CurrentFile.clear();
+    return false;
+  }
+  return true;
+}
+
+void TMyMusicSet::OnTrackEnd(bool failed) {
+  if (failed) {
+    Trace("failed " + CurrentFile);
+    if (!Unplayable()) return;
+  } else {
+    Trace("end");
+    unplayable_.clear();
+    draws_ = 0;
+  }
   PlayMusicFile();
 }
 
@@ -89,15 +119,17 @@ void TMyMusicSet::StopMusic() {
 
 void TMyMusicSet::ClearMusic() {
   if (List) List->clear();
+  unplayable_.clear();
+  draws_ = 0;
   CurrentFile.clear();
   Index = -1;
   RandomCount = -1;
 }
 
-void TMyMusicSet::PlayMpeg(const std::string& file) {
+bool TMyMusicSet::PlayMpeg(const std::string& file) {
   try {
     if (!mpeg_) {
-      if (!services_.MakeMpegPlayer) return;
+      if (!services_.MakeMpegPlayer) return false;
       mpeg_ = services_.MakeMpegPlayer();
       mpeg_->Seekable = false;
       mpeg_->FromStream = false;
@@ -109,17 +141,19 @@ void TMyMusicSet::PlayMpeg(const std::string& file) {
       mpeg_->StartPos = 0;
       mpeg_->EndPos = 0;
       mpeg_->PathToDLL.clear();
-      mpeg_->OnPlayEnd = [this](TMPEGPlayer&) { OnTrackEnd(); };
+      mpeg_->OnPlayEnd = [this](TMPEGPlayer&) { OnTrackEnd(false); };
       mpeg_->InitLibrary();  // on failure the player stays, without a library
     }
     mpeg_->SetStreamName(file);
     mpeg_->Open();
     mpeg_->Play();
     Trace("mpeg " + file);
+    return true;
   } catch (const std::exception& e) {
     Trace("failed " + file + ": " + e.what());
   } catch (...) {
   }
+  return false;
 }
 
 void TMyMusicSet::StopMpeg() {
@@ -133,22 +167,23 @@ void TMyMusicSet::StopMpeg() {
   }
 }
 
-void TMyMusicSet::PlayMci(const std::string& file) {
+bool TMyMusicSet::PlayMci(const std::string& file) {
   try {
     if (!mci_) {
-      if (!services_.MakeMciPlayer) return;
+      if (!services_.MakeMciPlayer) return false;
       mci_ = services_.MakeMciPlayer();
       // Any notification (completed, aborted, superseded, failed) moves on.
-      mci_->OnNotify = [this] { OnTrackEnd(); };
+      mci_->OnNotify = [this](bool failed) { OnTrackEnd(failed); };
     }
     mci_->Close();
     if (mci_->Open(file) && mci_->Play()) {
       Trace("mci " + file);
-    } else {
-      Trace("failed " + file);
+      return true;
     }
+    Trace("failed " + file);
   } catch (...) {
   }
+  return false;
 }
 
 void TMyMusicSet::StopMci() {

@@ -1,12 +1,14 @@
 // TMyMusicSet: the background music of the show. Keeps the playlist, chooses each next
 // track, and hands it to the MPEG player (MP3) or the platform's media player (everything
-// else). Every failure ends the music quietly; nothing is raised.
+// else). A track that cannot be played is passed over; the music ends quietly when a whole
+// pass over the list played nothing. Nothing is raised.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,10 @@ class TMyMusicSet {
   void PlayMusicFile(const std::string& file);  // this file, and nothing after it
   void StopMusic();
   void ClearMusic();
-  void PlayMpeg(const std::string& file);
+  // Each true when the track started.
+  bool PlayMpeg(const std::string& file);
   void StopMpeg();
-  void PlayMci(const std::string& file);
+  bool PlayMci(const std::string& file);
   void StopMci();
 
   // The record.
@@ -57,12 +60,18 @@ class TMyMusicSet {
 
  private:
   void PlayCurrent();
-  void OnTrackEnd();
+  bool StartCurrent();
+  // Notes that the current track could not be played; false when no track of the list has
+  // played since the last that did (the music then ends).
+  bool Unplayable();
+  void OnTrackEnd(bool failed);
   void Trace(const std::string& event) const {
     if (services_.Trace) services_.Trace(event);
   }
 
   MusicServices services_;
+  std::set<std::string> unplayable_;  // since the last track that played to its end
+  size_t draws_ = 0;                   // tracks tried since then
   std::unique_ptr<TMPEGPlayer> mpeg_;
   std::unique_ptr<MciPlayer> mci_;
 };

@@ -185,7 +185,13 @@ void LoadSettings(TSaverSetting& s, const IniFile& data, const std::string& buil
 bool SaveSettings(const TSaverSetting& s, IniFile& data) {
   std::vector<IniDocument::Write> writes;
   writes.reserve(SaveOrder().size());
-  for (const SettingKey* k : SaveOrder()) writes.push_back({k->Section, k->Name, KeyValueText(s, *k)});
+  for (const SettingKey* k : SaveOrder()) {
+    std::string text = KeyValueText(s, *k);
+    // A text as it was read stays as the file holds it: a read gives at most 2047
+    // characters (and drops a pair of quotes), so writing it back could cut it.
+    if (k->Kind == KeyKind::Text && data.ReadValue(k->Section, k->Name) == text) continue;
+    writes.push_back({k->Section, k->Name, std::move(text)});
+  }
   return data.Write(writes);
 }
 

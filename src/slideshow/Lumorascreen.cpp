@@ -235,6 +235,9 @@ void TCustomLumorascreen::PrepareFrames() {
   if (source.Width() > 0 && source.Height() > 0)
     copier_.Copy(*oldFrame_, Rect{0, 0, screen_.Width(), screen_.Height()}, paintBuffer_, source);
   newFrame_.emplace(picture);
+  // Reversed, the frame at Progress p is the forward frame of the exchanged pair: the run
+  // starts on the old picture and ends on the new one, the effect's motion running backwards.
+  exchanged_ = reverse_;
   cutToEnd_ = false;
   SetProgress(reverse_ ? 100 : 0);
 }
@@ -250,9 +253,11 @@ void TCustomLumorascreen::SetProgress(uint32_t value) {
 
 void TCustomLumorascreen::RenderFrame() {
   Bitmap& next = *newFrame_;
-  screen_.CopyPixelsFrom(*oldFrame_);
-  if (OnBeforeNewFrame) OnBeforeNewFrame(*this, next, screen_);
   const uint8_t style = style_;
+  // Only the effects run exchanged: the cut of style 0 ends on the new picture either way.
+  const bool exchanged = exchanged_ && style != 0 && style <= 127;
+  screen_.CopyPixelsFrom(exchanged ? next : *oldFrame_);
+  if (OnBeforeNewFrame) OnBeforeNewFrame(*this, next, screen_);
   if (style > 127) return;
   const Rect whole{0, 0, next.Width(), next.Height()};
   if (style == 0) {
@@ -266,7 +271,8 @@ void TCustomLumorascreen::RenderFrame() {
     if (progress_ == 100) screen_.CopyPixelsFrom(next);
     RepaintBufferRect(whole);
   } else {
-    const FrameRenderer::Changed changed = renderer_.Draw(screen_, next, style, progress_, step_);
+    const FrameRenderer::Changed changed =
+        renderer_.Draw(screen_, exchanged ? *oldFrame_ : next, style, progress_, step_);
     for (int i = 0; i < changed.Count; ++i) RepaintBufferRect(changed.Rects[static_cast<size_t>(i)]);
   }
   if (OnAfterNewFrame) OnAfterNewFrame(*this, next, screen_);

@@ -175,6 +175,8 @@ class TCustomLumorascreen {
 
   Bitmap screen_, paintBuffer_;
   std::optional<Bitmap> oldFrame_, newFrame_;
+  // A reverse run of an effect draws the pair exchanged, from the old picture back to the new.
+  bool exchanged_ = false;
   Rect bufferRect_;
   FrameRenderer renderer_;
   PixelCopier copier_;

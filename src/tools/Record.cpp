@@ -9,7 +9,7 @@
 #include "settings/SaverData.h"
 #include "settings/Text.h"
 #include "slideshow/Random.h"
-#include "slideshow/RunLumorascreen.h"
+#include "show/RunLumorascreen.h"
 #include "tools/ImageFiles.h"
 #include "tools/VirtualHost.h"
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "PixelTestSupport.h"
 #include "slideshow/FrameRenderer.h"
 #include "slideshow/Random.h"
@@ -177,6 +180,65 @@ TEST(Catalogue, RandomBlocksAtOnePercentAreSquaresOfSide24) {
     sawEmpty = g.screen.SameContent(g.old);
   }
   EXPECT_TRUE(sawEmpty);
+}
+
+// Every mask style in mid-run, on a small buffer with the seeded generator: each pixel is the
+// old or the new one at its own place; the new area is neither empty nor whole at Progress 50
+// and grows with Progress (but for the random blocks, drawn anew each frame); the same seed
+// draws the same frame, and the random styles draw another for another seed; the shapes
+// centred on an axis are mirror images across it.
+TEST(Catalogue, MaskStylesInMidRun) {
+  enum : unsigned { kRandom = 1, kRedrawn = 2, kMirrorX = 4, kMirrorY = 8 };
+  std::map<int, unsigned> traits;
+  for (int s : {65, 66, 67, 68, 76, 77, 78, 79, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 123, 124})
+    traits[s] |= kRandom;
+  traits[127] |= kRandom | kRedrawn;
+  for (int s : {58, 59, 84, 85}) traits[s] |= kMirrorY;  // arcs about the middle row, the iris
+  for (int s : {69, 70, 84, 85, 125, 126}) traits[s] |= kMirrorX;
+  const int w = 48, h = 36;
+  Frames f(w, h);
+  for (int style = 58; style <= 127; ++style) {
+    if (KindOfStyle(style) != StyleKind::Mask) continue;
+    SCOPED_TRACE(style);
+    const unsigned t = traits[style];
+    std::vector<bool> before(static_cast<size_t>(w * h), false);
+    for (int p : {30, 50, 70}) {
+      SeedRandom(7);
+      f.Render(style, p);
+      const Bitmap frame = f.screen;
+      int covered = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const TColor got = frame.Pixel(x, y);
+          const bool isNew = CodedTag(got);
+          ASSERT_EQ(got, Coded(x, y, isNew)) << x << "," << y << " p " << p;
+          covered += isNew;
+          const size_t i = static_cast<size_t>(y * w + x);
+          if (!(t & kRedrawn)) {
+            ASSERT_TRUE(isNew || !before[i]) << "shrank at " << x << "," << y << " p " << p;
+          }
+          before[i] = isNew;
+          if (t & kMirrorX) {
+            ASSERT_EQ(isNew, CodedTag(frame.Pixel(w - 1 - x, y))) << x << "," << y;
+          }
+          if (t & kMirrorY) {
+            ASSERT_EQ(isNew, CodedTag(frame.Pixel(x, h - 1 - y))) << x << "," << y;
+          }
+        }
+      if (p == 50) {
+        EXPECT_GT(covered, 0);
+        EXPECT_LT(covered, w * h);
+      }
+      SeedRandom(7);
+      f.Render(style, p);
+      EXPECT_TRUE(f.screen.SameContent(frame)) << "p " << p;
+      if (p == 50) {
+        SeedRandom(8);
+        f.Render(style, p);
+        EXPECT_EQ(!f.screen.SameContent(frame), (t & kRandom) != 0);
+      }
+    }
+  }
 }
 
 TEST(Catalogue, PixelStylesBlendAndSwing) {

@@ -66,19 +66,21 @@ TEST(ConfigModel, HiddenBoxesStillStore) {
   EXPECT_TRUE(s.ForceHide);
 }
 
-TEST(ConfigModel, OutOfRangeNumbersAndUnnamedColoursAreClampedOrDropped) {
+TEST(ConfigModel, OutOfRangeNumbersAreClampedAndTheAuthorsColourIsKept) {
   TSaverSetting s = Typical();
   s.ImageInterval = 0;
   s.EffectSpeed2 = 9;
-  s.BackgroundColor = 0x202020;
+  s.BackgroundColor = 0x202020;  // none of the 16
   ConfigDialogState state = ShowConfig(s, std::nullopt);
   EXPECT_EQ(state.Interval, 1);
   EXPECT_EQ(state.Speed, 5);
-  EXPECT_EQ(state.BackColour, 0u);
+  EXPECT_EQ(state.BackColour, 0x202020u);
+  EXPECT_EQ(ColourEntry(state.BackColour), kCustomColourIndex);
+  EXPECT_EQ(ColourEntry(0x808000), 6u);  // Teal
   StoreConfig(state, s);
   EXPECT_EQ(s.ImageInterval, 1);
   EXPECT_EQ(s.EffectSpeed2, 5);
-  EXPECT_EQ(s.BackgroundColor, 0u);
+  EXPECT_EQ(s.BackgroundColor, 0x202020u);
 
   EXPECT_EQ(kIntervalRange.Read("250"), 250);
   EXPECT_EQ(kIntervalRange.Read("5000"), 5000);  // read as typed; clamping is the field's
@@ -140,11 +142,19 @@ TEST(ConfigModel, WebAndMailLines) {
 }
 
 TEST(ConfigModel, OnlyWebAndMailAddressesAreOpened) {
-  for (const char* ok : {"http://example.org", "HTTPS://example.org/a?b", "mailto:jo@example.org"})
-    EXPECT_TRUE(MayOpenLink(ok)) << ok;
-  for (const char* no : {"www.example.org", "C:\\Windows\\System32\\calc.exe", "file:///C:/x.exe", "calc",
-                         "javascript:alert(1)", "", "http://example.org\r\ncalc", "\\\\server\\share\\x.exe"})
-    EXPECT_FALSE(MayOpenLink(no)) << no;
+  const std::pair<const char*, const char*> opened[] = {
+      {"http://example.org", "http://example.org"},
+      {"HTTPS://example.org/a?b", "HTTPS://example.org/a?b"},
+      {"mailto:jo@example.org", "mailto:jo@example.org"},
+      {"www.example.org", "http://www.example.org"},
+      {"my-site.example.org/photos?x=1", "http://my-site.example.org/photos?x=1"},
+  };
+  for (const auto& [target, link] : opened) EXPECT_EQ(LinkToOpen(target), std::optional<std::string>(link)) << target;
+  for (const char* no : {"C:\\Windows\\System32\\calc.exe", "file:///C:/x.exe", "calc", "javascript:alert(1)", "",
+                         "http://example.org\r\ncalc", "\\\\server\\share\\x.exe", "www.example.org\\x.exe",
+                         ".example.org", "example..org", "example.org.", "cmd /c x.bat", "user@example.org",
+                         "example.org:80@evil"})
+    EXPECT_EQ(LinkToOpen(no), std::nullopt) << no;
 }
 
 TEST(ConfigModel, NoUserSettingAndHiddenVendorText) {

@@ -29,12 +29,13 @@ TEST(ExitRules, WhichInputEndsTheShow) {
   struct Case {
     const char* name;
     Settings settings;
-    bool key, escape, alt, click, rightClick;
+    bool key, escape, alt, click, rightClick;  // a close request (Alt+F4, WM_CLOSE) as a key
   } cases[] = {
       {"defaults", {false, true, true, false, false}, true, true, true, true, true},
       {"show cursor, no keyboard", {true, true, false, true, false}, true, true, true, false, false},
       {"only Escape", {true, true, true, false, true}, false, true, false, false, false},
       {"nothing ends it", {false, false, false, false, false}, false, false, false, false, false},
+      {"no keyboard", {false, true, false, false, false}, false, false, false, true, true},
   };
   for (const Case& c : cases) {
     const TSaverSetting s = Make(c.settings);
@@ -42,6 +43,7 @@ TEST(ExitRules, WhichInputEndsTheShow) {
     EXPECT_EQ(Ends(rules, InputKind::KeyDown, kSpace), c.key) << c.name;
     EXPECT_EQ(Ends(rules, InputKind::KeyDown, kVirtualKeyEscape), c.escape) << c.name;
     EXPECT_EQ(Ends(rules, InputKind::SysKeyDown, kAlt), c.alt) << c.name;
+    EXPECT_EQ(Ends(rules, InputKind::CloseRequest), c.key) << c.name;
     EXPECT_EQ(Ends(rules, InputKind::LeftButtonDown), c.click) << c.name;
     EXPECT_EQ(Ends(rules, InputKind::RightButtonDown), c.rightClick) << c.name;
     EXPECT_FALSE(Ends(rules, InputKind::Other)) << c.name;  // middle button, wheel
@@ -64,6 +66,8 @@ TEST(ExitRules, HandledMessagesAndHiddenWindow) {
   EXPECT_TRUE(rules.OnMessage({InputKind::SysCommand, kScreenSaveCommand}, true).Handled);
   EXPECT_FALSE(rules.OnMessage({InputKind::SysCommand, kScreenSaveCommand + 1}, true).Handled);
   EXPECT_TRUE(rules.OnMessage({InputKind::LeftButtonDown, 0}, true).Handled);
+  // A close request never reaches the window's own handling, whatever the rules decide.
+  EXPECT_TRUE(rules.OnMessage({InputKind::CloseRequest, 0}, true).Handled);
   EXPECT_FALSE(rules.OnMessage({InputKind::KeyDown, kSpace}, true).Handled);  // keys go on
   const ExitDecision hidden = rules.OnMessage({InputKind::KeyDown, kSpace}, false);
   EXPECT_FALSE(hidden.TryExit || hidden.Handled);

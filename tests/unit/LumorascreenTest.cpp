@@ -136,19 +136,38 @@ TEST_F(SurfaceFixture, ManualSetDuringARunLeavesItOpen) {
   EXPECT_EQ(completions, 0);
 }
 
-TEST_F(SurfaceFixture, ReverseRunEndsShowingTheOldContent) {
+TEST_F(SurfaceFixture, ReverseRunDrawsTheExchangedPairAndEndsOnTheNewPicture) {
   Show(true);
   surface->Animate();
   ASSERT_TRUE(ServeUntilComplete());
-  const Bitmap before = surface->ScreenBuffer();
+  const Bitmap old = surface->ScreenBuffer();
   frames.clear();
   surface->SetReverse(true);
   surface->SetStep(30);
-  Show(false);
-  surface->Animate();
-  ASSERT_TRUE(ServeUntilComplete(2));
-  EXPECT_EQ(frames, (std::vector<int>{70, 40, 10, 0}));  // 100 was already the position
-  EXPECT_TRUE(surface->ScreenBuffer().SameContent(before));
+  for (int style : {5, 99}) {  // a wipe, and a style drawn through masks
+    SCOPED_TRACE(style);
+    surface->SetStyle(static_cast<uint8_t>(style));
+    surface->SetManual(true);
+    Show(false);
+    const Bitmap fresh = *surface->Picture().Graphic;
+    surface->Animate();
+    // At reverse Progress p: the forward frame at p from the new picture to the old one.
+    for (int p : {70, 40, 10}) {
+      surface->SetProgress(static_cast<uint32_t>(p));
+      Bitmap expected(old.Width(), old.Height());
+      FrameRenderer().Render(expected, fresh, old, style, p, 30);
+      EXPECT_TRUE(surface->ScreenBuffer().SameContent(expected)) << p;
+    }
+    surface->SetManual(false);
+    ASSERT_TRUE(ServeUntilComplete(completions + 1));
+    EXPECT_EQ(frames.back(), 0);
+    EXPECT_TRUE(surface->ScreenBuffer().SameContent(fresh));
+    // Back to the first picture, by another reverse run, for the next style.
+    Show(true);
+    surface->Animate();
+    ASSERT_TRUE(ServeUntilComplete(completions + 1));
+    ASSERT_TRUE(surface->ScreenBuffer().SameContent(old));
+  }
 }
 
 TEST_F(SurfaceFixture, CutWithoutHandlerEndsInEitherDirection) {

@@ -32,9 +32,9 @@ class FakeMci final : public MciPlayer {
     stops++;
   }
   // The device's end notification.
-  void Finish() {
+  void Finish(bool failed = false) {
     playing = false;
-    if (OnNotify) OnNotify();
+    if (OnNotify) OnNotify(failed);
   }
   bool playing = false;
   int stops = 0;
@@ -164,21 +164,53 @@ TEST_F(Playlist, ExtensionDecidesThePlayer) {
   }
 }
 
-TEST_F(Playlist, AMissingFileEndsTheMusic) {
+// A track that cannot be played (missing, refused by its player, or failing on the device) is
+// passed over; a whole pass over the list that played nothing ends the music.
+TEST_F(Playlist, UnplayableTracksArePassedOver) {
   music.AssignMusic({"C:\\m\\b.wav", "C:\\m\\gone.wav", "C:\\m\\e"}, false, false);
-  music.PlayMusicFile();
-  EXPECT_EQ(TracksUntilSilence(10), 1);
-  EXPECT_EQ(played, std::vector<std::string>{"mci C:\\m\\b.wav"});
-}
-
-TEST_F(Playlist, WithoutTheLibraryTheFirstMp3EndsTheMusic) {
-  libraryPresent = false;
-  music.AssignMusic({"C:\\m\\b.wav", "C:\\m\\e", "C:\\m\\a.mp3", "C:\\m\\f.mp3.wav"}, false, false);
   music.PlayMusicFile();
   EXPECT_EQ(TracksUntilSilence(10), 2);
   EXPECT_EQ(played, (std::vector<std::string>{"mci C:\\m\\b.wav", "mci C:\\m\\e"}));
-  EXPECT_EQ(mpegPlayers, 1);
-  EXPECT_FALSE(music.MpegPlayer()->Loaded());
+
+  played.clear();
+  libraryPresent = false;  // no MP3 track can start
+  music.AssignMusic({"C:\\m\\a.mp3", "C:\\m\\b.wav", "C:\\m\\c.mp3", "C:\\m\\e"}, false, true);
+  music.PlayMusicFile();
+  EXPECT_EQ(TracksUntilSilence(6), 6);  // looping goes on over the tracks that play
+  EXPECT_EQ(played, (std::vector<std::string>{"mci C:\\m\\b.wav", "mci C:\\m\\e", "mci C:\\m\\b.wav",
+                                              "mci C:\\m\\e", "mci C:\\m\\b.wav", "mci C:\\m\\e", "mci C:\\m\\b.wav"}));
+}
+
+TEST_F(Playlist, AWholePassThatPlaysNothingEndsTheMusic) {
+  libraryPresent = false;
+  for (bool randomOrder : {false, true}) {
+    SCOPED_TRACE(randomOrder);
+    fake::calls.clear();
+    music.AssignMusic({"C:\\m\\a.mp3", "C:\\m\\gone.wav", "C:\\m\\c.mp3"}, randomOrder, true);
+    music.PlayMusicFile();  // returns: no endless retrying
+    EXPECT_EQ(music.CurrentFile, "");
+    EXPECT_TRUE(played.empty());
+  }
+  // Tracks that start and then fail on the device count too.
+  music.AssignMusic({"C:\\m\\b.wav", "C:\\m\\e"}, false, true);
+  music.PlayMusicFile();
+  ASSERT_TRUE(mci->playing);
+  mci->Finish(true);
+  ASSERT_TRUE(mci->playing);  // the next track
+  mci->Finish(true);
+  EXPECT_FALSE(mci->playing);
+  EXPECT_EQ(music.CurrentFile, "");
+  EXPECT_EQ(played, (std::vector<std::string>{"mci C:\\m\\b.wav", "mci C:\\m\\e"}));
+  // One track played to its end starts a new pass.
+  played.clear();
+  music.AssignMusic({"C:\\m\\b.wav", "C:\\m\\e"}, false, true);
+  music.PlayMusicFile();
+  mci->Finish(true);
+  mci->Finish(false);  // e played to its end
+  mci->Finish(true);   // b fails again, but something played since it last failed
+  EXPECT_TRUE(mci->playing);
+  EXPECT_EQ(played, (std::vector<std::string>{"mci C:\\m\\b.wav", "mci C:\\m\\e", "mci C:\\m\\b.wav",
+                                              "mci C:\\m\\e"}));
 }
 
 TEST_F(Playlist, ClosingTheShowStopsTheTrackAndLateNotificationsStartNothing) {

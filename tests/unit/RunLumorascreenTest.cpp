@@ -6,7 +6,8 @@
 #include "NoText.h"
 #include "TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "slideshow/RunLumorascreen.h"
+#include "slideshow/Random.h"
+#include "show/RunLumorascreen.h"
 #include "tools/ImageFiles.h"
 #include "tools/VirtualHost.h"
 
@@ -47,6 +48,12 @@ struct DriverFixture : ::testing::Test {
       shown.push_back(std::string(FileNamePart(driver->CurrentPicture)));
       styles.push_back(surface->Style());
     };
+  }
+  // Ends the show; its timer stays with the host, so it must never fire again.
+  void StopShow() {
+    driver->Timer_.SetEnabled(false);
+    driver->Timer_.OnTimer = nullptr;
+    driver.reset();
   }
   void Turns(int n) {
     for (int guard = 0; guard < 1000000 && static_cast<int>(shown.size()) < n; ++guard) host.Advance(1);
@@ -110,22 +117,179 @@ TEST_F(DriverFixture, SpeedTableAndTransitionChoice) {
   EXPECT_EQ(surface->Style(), 0);
 }
 
+// The next turn starts ImageInterval seconds after a transition ends; an interval of zero or
+// less runs the turns back to back (at the timer's next tick).
 TEST_F(DriverFixture, IntervalCountsFromTheEndOfEachTransition) {
-  data.Settings.Pictures.Add(Picture("a.bmp"));
-  data.Settings.ImageInterval = 3;
-  data.Settings.EffectSpeed2 = 5;  // Step 1, Delay 30: about 3 seconds a transition
+  for (auto [interval, pause] : {std::pair{3, 3000u}, {0, 1u}, {-5, 1u}}) {
+    SCOPED_TRACE(interval);
+    data.Settings.Pictures.Clear();
+    data.Settings.Pictures.Add(Picture("a.bmp"));
+    data.Settings.ImageInterval = interval;
+    data.Settings.EffectSpeed2 = 5;  // Step 1, Delay 30: about 3 seconds a transition
+    Start();
+    uint64_t completedAt = 0, nextStart = 0;
+    surface->OnComplete = [&](TCustomLumorascreen&) {
+      if (!completedAt) completedAt = host.Now();
+      driver->TransitionComplete();
+    };
+    surface->OnBeforeNewFrame = [&](TCustomLumorascreen&, Bitmap&, Bitmap&) {
+      if (completedAt && !nextStart) nextStart = host.Now();
+    };
+    for (int guard = 0; guard < 20000 && !nextStart; ++guard) host.Advance(1);
+    ASSERT_GT(completedAt, 0u);
+    EXPECT_EQ(nextStart - completedAt, pause);
+    StopShow();
+    surface->OnComplete = nullptr;
+    surface->OnBeforeNewFrame = nullptr;
+  }
+}
+
+// A turn whose picture cannot be loaded, with nothing shown yet to animate, still leads to the
+// next turn; where nothing loads at all the show tries again every interval, at most once a
+// second.
+TEST_F(DriverFixture, PicturesThatDoNotLoadNeverStopTheShow) {
+  const std::string broken = dir.Write("broken.bmp", std::string(100, '\x5A'));
+  data.Settings.Pictures.Add(broken);
+  data.Settings.Pictures.Add(Picture("b.bmp"));
+  data.Settings.Pictures.Add(Picture("c.bmp"));
+  data.Settings.RandomImage = false;
   Start();
-  uint64_t completedAt = 0, nextStart = 0;
-  surface->OnComplete = [&](TCustomLumorascreen&) {
-    if (!completedAt) completedAt = host.Now();
-    driver->TransitionComplete();
+  Turns(5);
+  EXPECT_EQ(shown, (std::vector<std::string>{"broken.bmp", "b.bmp", "c.bmp", "broken.bmp", "b.bmp"}));
+  ASSERT_TRUE(surface->Picture().HasGraphic());
+  EXPECT_TRUE(surface->ScreenBuffer().SameContent(*surface->Picture().Graphic));
+  StopShow();
+
+  for (int interval : {0, 2}) {
+    SCOPED_TRACE(interval);
+    data.Settings.Pictures.Clear();
+    data.Settings.Pictures.Add(broken);
+    data.Settings.Pictures.Add(dir.Write("unknown.bmp", "not a picture"));
+    data.Settings.Pictures.Add(dir.Path() + "missing.bmp");
+    data.Settings.ImageInterval = interval;
+    surface = std::make_unique<TLumorascreen>(host);
+    host.Surface = surface.get();
+    surface->SetBounds(0, 0, 16, 12);
+    surface->SetThreaded(false);
+    surface->SetPictureServices(&files, &text, nullptr);
+    shown.clear();
+    std::vector<uint64_t> at;
+    Start();
+    auto tick = driver->Timer_.OnTimer;
+    driver->Timer_.OnTimer = [&, tick] {
+      at.push_back(host.Now());
+      tick();
+    };
+    host.Advance(10000);
+    EXPECT_FALSE(surface->Picture().HasGraphic());
+    ASSERT_GE(at.size(), 4u);
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], std::max(interval * 1000, 1000)) << i;
+    EXPECT_EQ(shown[3], "broken.bmp");  // round the list again
+    StopShow();
+  }
+}
+
+// The first picture is composed centred (RandomPosition takes effect from the second turn):
+// then each picture lies somewhere on a canvas of the surface's size, over the colour.
+TEST_F(DriverFixture, FirstPictureCentredThenRandomPositions) {
+  surface->SetBounds(0, 0, 40, 30);
+  data.Settings.Pictures.Add(Picture("a.bmp"));
+  data.Settings.Pictures.Add(Picture("b.bmp"));
+  data.Settings.RandomPosition = true;
+  data.Settings.BackgroundColor = 0x123456;
+  Start();
+  Turns(1);
+  EXPECT_EQ(surface->Picture().Graphic->Width(), 8);  // its own size, centred by the surface
+  EXPECT_EQ(surface->BufferRect(), (Rect{16, 12, 24, 18}));
+  for (int turn = 2; turn <= 4; ++turn) {
+    Turns(turn);
+    const Bitmap& g = *surface->Picture().Graphic;
+    ASSERT_EQ(g.Width(), 40);
+    int firstX = -1, firstY = -1, coloured = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        if (g.Pixel(x, y) == 0x123456) continue;
+        ++coloured;
+        if (firstX < 0) firstX = x, firstY = y;
+      }
+    EXPECT_EQ(coloured, 8 * 6) << turn;
+    EXPECT_EQ(g.Pixel(firstX, firstY), test::Coded(0, 0, shown.back() == "a.bmp")) << turn;
+  }
+}
+
+// ClearOldImage: each transition starts from the bare background instead of the picture before.
+TEST_F(DriverFixture, ClearOldImageStartsEachTransitionFromTheBackground) {
+  for (bool clear : {false, true}) {
+    SCOPED_TRACE(clear);
+    data.Settings.Pictures.Clear();
+    data.Settings.Pictures.Add(Picture("a.bmp"));
+    data.Settings.Pictures.Add(Picture("b.bmp"));
+    data.Settings.ClearOldImage = clear;
+    shown.clear();
+    Start();
+    Turns(1);
+    bool sawOldPicture = false, sawFrame = false;
+    surface->OnBeforeNewFrame = [&](TCustomLumorascreen&, Bitmap&, Bitmap& screen) {
+      sawFrame = true;
+      for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) sawOldPicture |= screen.Pixel(x, y) == test::Coded(x, y, true);
+    };
+    Turns(2);
+    EXPECT_TRUE(sawFrame);
+    EXPECT_EQ(sawOldPicture, !clear);
+    surface->OnBeforeNewFrame = nullptr;
+    StopShow();
+  }
+}
+
+// AllowReverseTransition: about one turn in three runs the effect backwards, and every turn,
+// either way, ends on its own picture.
+TEST_F(DriverFixture, ReverseTurnsEndOnTheirPicture) {
+  uint32_t clock = 1;
+  SetRandomClock([&clock] { return clock += 7919; });
+  for (const char* n : {"a.bmp", "b.bmp"}) data.Settings.Pictures.Add(Picture(n));
+  data.Settings.AllowReverseTransition = true;
+  data.Settings.RandomImage = false;
+  Start();
+  int reversed = 0, turns = 0;
+  auto complete = surface->OnComplete;
+  surface->OnComplete = [&](TCustomLumorascreen& s) {
+    ++turns;
+    reversed += s.Reverse();
+    EXPECT_TRUE(s.ScreenBuffer().SameContent(*s.Picture().Graphic)) << turns;
+    complete(s);
   };
-  surface->OnBeforeNewFrame = [&](TCustomLumorascreen&, Bitmap&, Bitmap&) {
-    if (completedAt && !nextStart) nextStart = host.Now();
+  Turns(30);
+  SetRandomClock(nullptr);
+  EXPECT_GE(turns, 29);
+  EXPECT_GE(reversed, 4);
+  EXPECT_LE(reversed, 17);
+}
+
+// The background image: only in the show, only when the colour mode is off, and a file that
+// cannot be read leaves the colour.
+TEST_F(DriverFixture, BackgroundImageRules) {
+  const std::string tile = dir.Write("tile.bmp", WriteBmp24(Bitmap(4, 4, 0x00FF00)));
+  const std::string broken = dir.Write("broken.bmp", "BM not really");
+  struct Case {
+    bool preview, useColour, tiled;
+    std::string file;
+    int mode;
+  } cases[] = {
+      {false, false, true, tile, 1}, {false, false, false, tile, 2}, {true, false, true, tile, 0},
+      {false, true, true, tile, 0},  {false, false, true, broken, 0}, {false, false, true, dir.Path() + "none.bmp", 0},
   };
-  host.Advance(20000);
-  ASSERT_GT(completedAt, 0u);
-  EXPECT_EQ(nextStart - completedAt, 3000u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + (c.preview ? " preview" : "") + (c.useColour ? " colour" : ""));
+    data.Settings.Back_Mode_UseColor = c.useColour;
+    data.Settings.Back_Image_UseTiled = c.tiled;
+    data.Settings.Back_Image_Filename = c.file;
+    TLumorascreen s(host);
+    TRunLumorascreen d(s, host.MakeTimer(), data, files, c.preview);
+    d.Timer_.SetEnabled(false);
+    EXPECT_EQ(s.Compose.BackImageMode, c.mode);
+    EXPECT_EQ(s.Compose.BackImage.has_value() && c.mode != 0, c.mode != 0);
+  }
 }
 
 TEST_F(DriverFixture, CaptionsFromTheCaptionsSectionOrTheFileName) {

@@ -159,6 +159,21 @@ TEST_F(SettingsFixture, SaveChangesOnlyTheSavedKeys) {
   EXPECT_EQ(IniFile(files, kData).ReadInteger("Caption", "Position", -1), 3);
 }
 
+// A read gives at most 2047 characters: a longer text the user did not change must not be
+// cut by a save; one that changed is written.
+TEST_F(SettingsFixture, SaveKeepsUntouchedLongTextsByteForByte) {
+  const std::string nag(3000, 'n'), name = "\"" + std::string(2500, 'a') + "\"";
+  Start("[Set]\r\nnagText=" + nag + "\r\nScrName=" + name + "\r\nBuildAuthor=Ann\r\n");
+  ASSERT_EQ(s.nagText.size(), IniDocument::kMaxValueLength);
+  s.StetchImage = true;
+  s.BuildAuthor = "Bob";
+  ASSERT_TRUE(SaveSettings(s, data));
+  const std::string& text = files.Content(kData);
+  EXPECT_NE(text.find("\r\nnagText=" + nag + "\r\nScrName=" + name + "\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nBuildAuthor=Bob\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nStetchImage=1\r\n"), std::string::npos);
+}
+
 TEST_F(SettingsFixture, SaveWritesInItsOwnOrder) {
   Start("");
   ASSERT_TRUE(SaveSettings(s, data));

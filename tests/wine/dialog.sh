@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The settings dialog of the real .scr under Wine, driven with xdotool: /c opens it with its
 # size and controls (a screenshot is kept); a new interval confirmed with Enter rewrites the
-# data file, changing only saved keys; Cancel and Alt+F4 leave the file byte for byte;
-# Escape does nothing; a read-only file is left as it was and the dialog still closes.
+# data file, changing only saved keys and keeping the author's own background colour; Cancel
+# and Alt+F4 leave the file byte for byte; Escape does nothing; the number fields clamp when
+# left; a read-only file is left as it was and the dialog still closes.
 set -euo pipefail
 scr=$1 here=$2 samples=$3 shots=$4
 source "$here/wine-env.sh"
@@ -99,9 +100,23 @@ values = dict(line.split(b"=", 1) for line in new if key(line) in saved)
 missing = [k for k in saved if k.encode() not in values]
 assert not missing, missing
 assert values[b"ImageInterval"] == b"17", values[b"ImageInterval"]
-assert values[b"BackgroundColor"] == b"0"  # not one of the named colours: stored as black
+assert values[b"BackgroundColor"] == b"2105376"  # the author's own colour, none of the named ones: kept
 print("saved: ImageInterval 17 and every saved key; every other line as it was")
 PY
+
+# The number fields keep their ranges once left: 5000 typed as the interval becomes 1000 when
+# the speed field is clicked, 9 typed as the speed becomes 5 when OK is clicked.
+cp "$work/original.002" "$data"
+open_dialog
+type_interval 5 0 0 0
+click_at 181 212
+xdotool key End BackSpace BackSpace BackSpace 9
+sleep 0.3
+click_at 301 317
+expect_closed "OK after numbers out of range"
+tr -d '\r' <"$data" | grep -x 'ImageInterval=1000'
+tr -d '\r' <"$data" | grep -x 'EffectSpeed2=5'
+echo "the number fields were clamped when left"
 
 # A read-only data file stays as it was, and OK still closes the dialog.
 cp "$work/original.002" "$data"

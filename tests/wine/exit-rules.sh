@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The exit rules of the real show window under Wine, for a few setting combinations: which
-# input ends the show (the process exits with code 0) and which does not.
+# input ends the show (the process exits with code 0) and which does not. Close requests
+# (Alt+F4, WM_CLOSE and the system menu's Close from another program) obey the same rules.
 set -euo pipefail
-scr=$1 here=$2 samples=$3
+scr=$1 here=$2 samples=$3 close_probe=$4
 source "$here/wine-env.sh"
 wine_env_work exit
 cp "$samples/Small Sun.jpg" "$work/"
@@ -30,11 +31,13 @@ ended_within() {  # seconds
 expect_end() {  # name
   if ended_within 10; then echo "ok: $1 ends the show"; else echo "FAILED: $1 did not end the show"; exit 1; fi
 }
-expect_stay() {  # name; then ends the show with Escape, which every case here allows
+expect_stay() {  # name [xdotool arguments that end the show; Escape unless given]
   if ended_within 4; then echo "FAILED: $1 ended the show"; exit 1; fi
   echo "ok: $1 leaves the show running"
-  xdotool key Escape
-  expect_end "then Escape"
+  local how=("${@:2}")
+  [ ${#how[@]} -gt 0 ] || how=(key Escape)
+  xdotool "${how[@]}"
+  expect_end "then ${how[*]}"
 }
 moves() { for i in $(seq "$1"); do xdotool mousemove $((100 + i * 7)) $((100 + i * 5)); done; }
 
@@ -50,3 +53,12 @@ start_show; xdotool click 1; expect_end "default: a click"
 start_show "MouseMove=1"; moves 20; expect_end "MouseMove on: a burst of moves"
 start_show "ShowCursor=1" "KeyboardPress=0"; xdotool click 1; moves 20; expect_stay "ShowCursor on: clicks and moves"
 start_show "OnlyEscKeyExit=1"; xdotool key space; xdotool click 3; expect_stay "only Escape: Space and a right click"
+close_request() { wine "$close_probe" "Screen Show" "$1"; }
+start_show; close_request close; expect_end "default: WM_CLOSE from another program"
+# Only Escape ends the first show, only a click the second.
+for case in "OnlyEscKeyExit=1:key Escape" "KeyboardPress=0:click 1"; do
+  settings=${case%%:*} end=${case#*:}
+  start_show "$settings"; xdotool key alt+F4; expect_stay "$settings: Alt+F4" $end
+  start_show "$settings"; close_request close; close_request syscommand
+  expect_stay "$settings: WM_CLOSE and SC_CLOSE" $end
+done

@@ -2,7 +2,9 @@
 # The show's music under Wine, heard through a PulseAudio null sink: two MP3 tracks through
 # the MP3 library and a WAV track through MCI play in list order and then the music stops
 # (what reaches the sink is recorded and its tones checked); closing the show during a track
-# stops it for good; without any sound device the show runs silently and ends normally.
+# stops it for good; without any sound device every track is tried once and passed over, and
+# the show runs silently and ends normally. Each time the music's objects end in order at
+# exit: the playlist before the hidden window its players report to.
 set -euo pipefail
 scr=$1 here=$2 samples=$3 mpegdll=$4 fixtures=$5
 source "$here/wine-env.sh"
@@ -49,13 +51,18 @@ show_end() {
   if kill -0 "$pid" 2>/dev/null; then echo "the show did not end"; exit 1; fi
   wait "$pid"
   pid=""
+  ended_in_order
 }
 # Waits until the log has a line matching $1 (at most $2 seconds).
 await() {
   for _ in $(seq $(( $2 * 10 ))); do events | grep -q -- "$1" && return 0; sleep 0.1; done
   echo "no '$1' in the music log:"; cat "$LUMORA_MUSIC_LOG"; return 1
 }
-events() { cut -d' ' -f2- "$LUMORA_MUSIC_LOG" | tr -d '\r'; }
+events() { cut -d' ' -f2- "$LUMORA_MUSIC_LOG" | tr -d '\r' | grep -v -x 'released\|window closed' || true; }
+ended_in_order() {
+  [ "$(cut -d' ' -f2- "$LUMORA_MUSIC_LOG" | tr -d '\r' | tail -2 | tr '\n' ,)" = "released,window closed," ] ||
+    { echo "the music did not end in order:"; cat "$LUMORA_MUSIC_LOG"; return 1; }
+}
 
 # 1. The whole list, in order, heard.
 pulse_start
@@ -89,14 +96,18 @@ sleep 3
 [ "$(pactl list short sink-inputs | wc -l)" -le 1 ] || { echo "a stream still plays"; exit 1; }
 echo "closing during a track stopped the music"
 
-# 3. No sound device at all: the MP3 track cannot start, the music ends, the show goes on.
+# 3. No sound device at all: each track fails (the WAV track perhaps only once MCI tries to
+# play it) and is passed over, once; the show goes on.
 pulse_stop
 wineserver -k >/dev/null 2>&1 || true
 show_start
-await "failed .*tone-a.mp3" 30
+await "failed .*tone-b.mp3" 30
 sleep 2
 kill -0 "$pid"
 show_end
 echo "music log without a device:"; cat "$LUMORA_MUSIC_LOG"
-[ "$(events | grep -c -v '^failed\|^stop')" -eq 0 ]
+tried=$(events | grep -v '^mci ' | sed 's/: .*//')
+expected=$(printf '%s\n' stop "failed music\\tone-a.mp3" "failed music\\tone-c.wav" "failed music\\tone-b.mp3" \
+  "nothing plays" stop)
+[ "$tried" = "$expected" ] || { echo "the tracks were not each tried once"; exit 1; }
 echo "without a sound device the show ran silently and ended"

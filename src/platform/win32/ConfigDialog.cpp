@@ -276,7 +276,8 @@ void TDistributeConfigForm::FormShow() {
   SetChecked(originalRadio_, !state_.Stretch);
   SetChecked(randomizeRadio_, state_.Randomize);
   SetChecked(normalizeRadio_, !state_.Randomize);
-  colourIndex_ = static_cast<int>(NamedColourIndex(state_.BackColour).value_or(0));
+  colourIndex_ = static_cast<int>(ColourEntry(state_.BackColour));
+  if (colourIndex_ == static_cast<int>(kCustomColourIndex)) customColour_ = state_.BackColour;
   SendMessageA(backcolorCb_, CB_SETCURSEL, colourIndex_, 0);
   SendMessageA(intervalSpin_, UDM_SETPOS32, 0, state_.Interval);
   SendMessageA(speedSpin_, UDM_SETPOS32, 0, state_.Speed);
@@ -357,7 +358,8 @@ void TDistributeConfigForm::_TextWebsiteClick(HWND label) {
   std::string target = label == textWebsite_ ? kVendorLinkAddress
                        : label == authorLabel_ ? state_.AuthorHint
                                                : state_.WebsiteHint;
-  if (MayOpenLink(target)) ShellExecuteA(nullptr, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (const std::optional<std::string> link = LinkToOpen(target))
+    ShellExecuteA(nullptr, nullptr, link->c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TDistributeConfigForm::ClampSpin(HWND edit) {

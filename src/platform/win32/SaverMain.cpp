@@ -43,8 +43,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   auto text = lumora::MakeTextRenderer();
   auto pictures = lumora::MakePlatformPictures();
   lumora::ShowServices services{data, *files, text.get(), pictures.get()};
-  // Process-wide, as the players' end events may still arrive while the show closes.
-  static std::unique_ptr<lumora::TMyMusicSet> music;
+  // Made before the show and released after it: the show's close still stops the music.
+  std::unique_ptr<lumora::TMyMusicSet> music;
   if (cl.Mode == lumora::RunMode::rmShow) {
     music = std::make_unique<lumora::TMyMusicSet>(lumora::MakeWin32MusicServices(*files));
     services.Music = music.get();
@@ -71,6 +71,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     DispatchMessageA(&msg);
   }
   show.reset();
+  music.reset();
   preview.reset();
   dialog.reset();
 

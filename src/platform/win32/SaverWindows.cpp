@@ -42,7 +42,13 @@ bool TFullscreenForm::FilterMessage(const MSG& msg) {
 }
 
 void TFullscreenForm::TryExit() {
-  if (VerifySaverPassword(Handle(), true)) Close();
+  // The password prompt runs its own message loop: input and close requests that arrive
+  // meanwhile do not ask again, nor close the show behind the prompt's back.
+  if (verifying_ || closed_) return;
+  verifying_ = true;
+  const bool mayEnd = VerifySaverPassword(Handle(), true);
+  verifying_ = false;
+  if (mayEnd) Close();
   rules_.ResetGrace();
 }
 
@@ -62,8 +68,11 @@ void TFullscreenForm::Close() {
 
 LRESULT TFullscreenForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
   if (message == WM_SYSCOMMAND && w == 0xF140) return 0;  // a new screensaver start goes nowhere
-  if (message == WM_CLOSE) {
-    Close();
+  // Alt+F4, the system menu's Close and WM_CLOSE from elsewhere pass the exit rules and the
+  // password like a key; the default handling would close the window past both.
+  if (message == WM_CLOSE || (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE)) {
+    const ExitDecision d = rules_.OnMessage({InputKind::CloseRequest, 0}, visible_);
+    if (d.TryExit) TryExit();
     return 0;
   }
   return SurfaceWindow::OnMessage(message, w, l);

@@ -9,7 +9,7 @@
 #include "pictures/PictureLoader.h"
 #include "platform/win32/SurfaceWindow.h"
 #include "settings/SaverData.h"
-#include "slideshow/RunLumorascreen.h"
+#include "show/RunLumorascreen.h"
 
 namespace lumora {
 
@@ -40,7 +40,7 @@ class TFullscreenForm final : public SurfaceWindow {
   ExitRules rules_;
   Timer* mouseTimer_ = nullptr;
   std::unique_ptr<TRunLumorascreen> driver_;
-  bool visible_ = false, closed_ = false;
+  bool visible_ = false, closed_ = false, verifying_ = false;
 };
 
 class TPreviewForm final : public SurfaceWindow {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "platform/win32/Win32Timer.h"
 
@@ -14,10 +16,22 @@ namespace lumora {
 namespace {
 
 class MusicWindow;
-MusicWindow& Window();
 MusicWindow* created = nullptr;  // set once the window exists: creation sends messages too
 
-// Receives the MCI notifications and the MPEG player's poll; never visible.
+// Where the music's events are logged (LUMORA_MUSIC_LOG), with their millisecond tick: how
+// tests see the music of this process.
+void LogMusicEvent(const std::string& event) {
+  const char* log = std::getenv("LUMORA_MUSIC_LOG");
+  if (!log || !*log) return;
+  if (std::FILE* f = std::fopen(log, "a")) {
+    std::fprintf(f, "%lu %s\n", static_cast<unsigned long>(GetTickCount()), event.c_str());
+    std::fclose(f);
+  }
+}
+
+// Receives the MCI notifications and the MPEG player's poll; never visible. Shared by
+// everything that reports to it (the services, each timer, the MCI player), so that it goes
+// only after the last of them, whatever order they are destroyed in.
 class MusicWindow {
  public:
   MusicWindow() {
@@ -29,13 +43,20 @@ class MusicWindow {
     hwnd_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     created = this;
   }
+  ~MusicWindow() {
+    created = nullptr;
+    if (hwnd_) DestroyWindow(hwnd_);
+    LogMusicEvent("window closed");
+  }
+  MusicWindow(const MusicWindow&) = delete;
+  MusicWindow& operator=(const MusicWindow&) = delete;
   HWND Handle() const { return hwnd_; }
   UINT_PTR AddTimer(Win32Timer* timer) {
     timers_[++lastId_] = timer;
     return lastId_;
   }
   void RemoveTimer(UINT_PTR id) { timers_.erase(id); }
-  std::function<void()> OnMciNotify;
+  std::function<void(bool failed)> OnMciNotify;
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -47,7 +68,7 @@ class MusicWindow {
     }
     // Whatever the notification says (done, aborted, superseded, failed), the track is over.
     if (message == MM_MCINOTIFY && self.OnMciNotify) {
-      self.OnMciNotify();
+      self.OnMciNotify(w == MCI_NOTIFY_FAILURE);
       return 0;
     }
     return DefWindowProcA(hwnd, message, w, l);
@@ -58,26 +79,27 @@ class MusicWindow {
   UINT_PTR lastId_ = 0;
 };
 
-MusicWindow& Window() {
-  static MusicWindow window;
-  return window;
-}
+using WindowRef = std::shared_ptr<MusicWindow>;
 
 class MusicTimer final : public Win32Timer {
  public:
-  MusicTimer() : Win32Timer(Window().Handle(), Window().AddTimer(this)) {}
-  ~MusicTimer() override { Window().RemoveTimer(Id()); }
+  explicit MusicTimer(WindowRef window)
+      : Win32Timer(window->Handle(), window->AddTimer(this)), window_(std::move(window)) {}
+  ~MusicTimer() override { window_->RemoveTimer(Id()); }
+
+ private:
+  WindowRef window_;
 };
 
 class Win32Mci final : public MciPlayer {
  public:
-  Win32Mci() {
-    Window().OnMciNotify = [this] {
-      if (OnNotify) OnNotify();
+  explicit Win32Mci(WindowRef window) : window_(std::move(window)) {
+    window_->OnMciNotify = [this](bool failed) {
+      if (OnNotify) OnNotify(failed);
     };
   }
   ~Win32Mci() override {
-    Window().OnMciNotify = nullptr;
+    window_->OnMciNotify = nullptr;
     Close();
   }
   void Close() override {
@@ -95,7 +117,7 @@ class Win32Mci final : public MciPlayer {
   }
   bool Play() override {
     MCI_PLAY_PARMS play{};
-    play.dwCallback = reinterpret_cast<DWORD_PTR>(Window().Handle());
+    play.dwCallback = reinterpret_cast<DWORD_PTR>(window_->Handle());
     play.dwFrom = 0;
     return device_ &&
            mciSendCommandA(device_, MCI_PLAY, MCI_NOTIFY | MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)) == 0;
@@ -114,32 +136,24 @@ class Win32Mci final : public MciPlayer {
   }
 
  private:
+  WindowRef window_;
   MCIDEVICEID device_ = 0;
 };
 
 }  // namespace
 
 MusicServices MakeWin32MusicServices(FileSystem& files) {
+  auto window = std::make_shared<MusicWindow>();
   MusicServices services;
   services.Files = &files;
-  services.MakeMpegPlayer = [] {
+  services.MakeMpegPlayer = [window] {
     MPEGPlayerServices player;
     player.OpenLibrary = LoadDynamicLibrary;
-    player.MakeTimer = [] { return std::make_unique<MusicTimer>(); };
+    player.MakeTimer = [window] { return std::make_unique<MusicTimer>(window); };
     return std::make_unique<TMPEGPlayer>(player);
   };
-  services.MakeMciPlayer = [] { return std::make_unique<Win32Mci>(); };
-  // With LUMORA_MUSIC_LOG naming a file, what the music does is logged there with its
-  // millisecond tick: how tests see the music of this process.
-  if (const char* log = std::getenv("LUMORA_MUSIC_LOG"); log && *log) {
-    std::string path = log;
-    services.Trace = [path](const std::string& event) {
-      if (std::FILE* f = std::fopen(path.c_str(), "a")) {
-        std::fprintf(f, "%lu %s\n", static_cast<unsigned long>(GetTickCount()), event.c_str());
-        std::fclose(f);
-      }
-    };
-  }
+  services.MakeMciPlayer = [window] { return std::make_unique<Win32Mci>(window); };
+  if (const char* log = std::getenv("LUMORA_MUSIC_LOG"); log && *log) services.Trace = LogMusicEvent;
   return services;
 }
 

@@ -1,4 +1,4 @@
-#include "slideshow/RunLumorascreen.h"
+#include "show/RunLumorascreen.h"
 
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
@@ -144,9 +144,18 @@ void TRunLumorascreen::ApplySettings() {
 
 void TRunLumorascreen::Tick() {
   Timer_.SetEnabled(false);
-  Timer_.SetInterval(static_cast<uint32_t>(std::max<int64_t>(int64_t(settings_.ImageInterval) * 1000, 0)));
+  const uint32_t interval = static_cast<uint32_t>(std::max<int64_t>(int64_t(settings_.ImageInterval) * 1000, 0));
+  Timer_.SetInterval(interval);
   NextPicture();
+  turnEnded_ = false;
   StartTransition();
+  // A turn with nothing to animate (no picture could be loaded yet) gets no completion, but
+  // the show must go on: the next turn comes after the interval, and never sooner than a
+  // second, so that a list where nothing loads is not retried back to back.
+  if (!turnEnded_ && !Surface.Animating() && !settings_.Pictures.Empty()) {
+    Timer_.SetInterval(std::max<uint32_t>(interval, kRetryFloorMs));
+    TransitionComplete();
+  }
 }
 
 bool TRunLumorascreen::AllPicturesSame() const {
@@ -241,6 +250,7 @@ void TRunLumorascreen::StartTransition() {
 }
 
 void TRunLumorascreen::TransitionComplete() {
+  turnEnded_ = true;
   ChooseNextPicture();
   Timer_.SetEnabled(true);
 }

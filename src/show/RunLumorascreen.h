@@ -17,6 +17,8 @@ namespace lumora {
 
 class TRunLumorascreen {
  public:
+  static constexpr uint32_t kRetryFloorMs = 1000;
+
   // The window gives its surface (which fills it) and a timer; the driver configures both
   // and starts the show: the first picture comes 100 ms later.
   TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data, FileSystem& files,
@@ -55,6 +57,7 @@ class TRunLumorascreen {
   FileSystem& files_;
   std::string nextPicture_;
   bool chosen_ = false;
+  bool turnEnded_ = false;  // the turn's transition has completed (in place, or already)
   std::unique_ptr<Prefetch> prefetch_;
 };
 
