@@ -118,6 +118,35 @@ tr -d '\r' <"$data" | grep -x 'ImageInterval=1000'
 tr -d '\r' <"$data" | grep -x 'EffectSpeed2=5'
 echo "the number fields were clamped when left"
 
+# Hidden tabs leave the strip but each page keeps its own: without user settings the one tab
+# left, Readme, shows the same page (the builder's readme) as the third tab of the full dialog.
+page_shot() { sleep 0.5; import -window root -crop "385x165+$((X + 35))+$((Y + 125))" +repage "$1"; }
+pixels_apart() { compare -metric AE "$1" "$2" null: 2>&1 || true; }  # compare fails when they differ
+printf 'Made for the harbour.\r\nEnjoy the lights.\r\n' >"$work/readme.txt"
+cp "$work/original.002" "$data"
+open_dialog
+page_shot "$work/options.png"
+click_at 195 104  # the third tab
+page_shot "$work/readme-full.png"
+[ "$(pixels_apart "$work/options.png" "$work/readme-full.png")" != 0 ] ||
+  { echo "the Readme tab did not change the page"; exit 1; }
+click_at 386 317
+expect_closed "Cancel on the Readme page"
+sed 's/^\[Set\]\r$/[Set]\r\nNoUserSetting=1\r/' "$work/original.002" >"$data"
+grep -q '^NoUserSetting=1' "$data"
+open_dialog
+page_shot "$work/readme-only.png"
+click_at 55 104  # the only tab
+page_shot "$work/readme-only-clicked.png"
+click_at 386 317
+expect_closed "Cancel without user settings"
+[ "$(pixels_apart "$work/readme-full.png" "$work/readme-only.png")" = 0 ] ||
+  { cp "$work"/readme-*.png "$shots/"; echo "the Readme page differs when it is the only tab"; exit 1; }
+[ "$(pixels_apart "$work/readme-full.png" "$work/readme-only-clicked.png")" = 0 ] ||
+  { cp "$work"/readme-*.png "$shots/"; echo "clicking the only tab changed the page"; exit 1; }
+echo "the Readme page is the same as the only tab as it is as the third"
+rm "$work/readme.txt"
+
 # A read-only data file stays as it was, and OK still closes the dialog.
 cp "$work/original.002" "$data"
 chmod a-w "$data"

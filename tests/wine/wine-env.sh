@@ -43,7 +43,9 @@ else
   wine_env_display_file=$(mktemp "$LUMORA_WINE_STATE/display.XXXXXX")
   Xvfb -displayfd 3 -screen 0 "${LUMORA_SCREEN:-1024x768x24}" -nolisten tcp 3>"$wine_env_display_file" >/dev/null 2>&1 &
   wine_env_xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$wine_env_display_file" ] && break; sleep 0.05; done
+  # Xvfb writes its number once it listens; on a loaded machine that can take seconds.
+  for _ in $(seq 600); do [ -s "$wine_env_display_file" ] && break; sleep 0.05; done
+  [ -s "$wine_env_display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=":$(cat "$wine_env_display_file")"
   rm -f "$wine_env_display_file"
 fi
