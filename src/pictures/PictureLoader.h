@@ -24,11 +24,16 @@ class PlatformPictures {
   virtual bool Load(const std::string& path, const std::string& upperExtension, TColor colour, Bitmap& out) = 0;
 };
 
+// No picture within the decode limits (16 384 pixels a side, 200 megapixels) needs a larger
+// file: 200 megapixels of 32-bit BMP take 800 MB. Larger files are refused before a byte is read.
+inline constexpr uint64_t kMaxPictureFileBytes = uint64_t(1) << 30;
+
 struct LoadedSize {
   int32_t Width = 0, Height = 0;  // the picture's own size, whatever size it was decoded at
 };
 
-// Raises PictureError on failure. For JPEG and GIF the target holds a bitmap from the start,
+// Raises PictureError on failure (also for what is not a regular file, or is larger than
+// kMaxPictureFileBytes). For JPEG and GIF the target holds a bitmap from the start,
 // so a failed decode leaves the bitmap it held (an empty one if none); for other kinds a
 // failure leaves the target as it was. fitTo, when given, lets a JPEG decode at a smaller
 // scale that is still at least the size the picture will be fitted to on a surface that size.

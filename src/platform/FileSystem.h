@@ -10,11 +10,23 @@
 
 namespace lumora {
 
+// What tells one version of a file from another without reading it: its size and the time it
+// was last written (in the platform's own unit).
+struct FileStamp {
+  uint64_t Size = 0;
+  int64_t Modified = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Only regular files (after following links) are files here: a pipe, a device or a socket is
+// as missing, so that nothing the saver opens can block it or feed it without end.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  virtual bool FileExists(const std::string& path) = 0;  // a file, not a folder
+  virtual bool FileExists(const std::string& path) = 0;  // a regular file
+  // The stamp of a regular file; nothing for anything else.
+  virtual std::optional<FileStamp> Stamp(const std::string& path) = 0;
   virtual bool FolderExists(const std::string& path) = 0;
 
   // Names of the files (of every attribute; no folders) in the folder whose names match the

@@ -21,6 +21,7 @@ class UnscramblingFiles final : public FileSystem {
  public:
   explicit UnscramblingFiles(FileSystem& inner) : inner_(inner) {}
   bool FileExists(const std::string& p) override { return inner_.FileExists(p); }
+  std::optional<FileStamp> Stamp(const std::string& p) override { return inner_.Stamp(p); }
   bool FolderExists(const std::string& p) override { return inner_.FolderExists(p); }
   std::optional<std::vector<std::string>> ListFiles(const std::string& f, const std::string& p) override {
     return inner_.ListFiles(f, p);
@@ -42,7 +43,7 @@ class UnscramblingFiles final : public FileSystem {
 // The next picture, decoded and fitted off the main thread while the current one is shown.
 struct TRunLumorascreen::Prefetch {
   std::string path;
-  std::string bytes;  // the file as decoded, to tell at the turn whether it changed since
+  std::optional<FileStamp> stamp;  // the file as it was decoded, to tell at the turn whether it changed
   Bitmap picture;
   LoadedSize own;
   bool ok = false;
@@ -98,10 +99,9 @@ void TRunLumorascreen::StartPrefetch() {
     try {
       UnscramblingFiles clear(*files);
       FileSystem& source = scrambled ? static_cast<FileSystem&>(clear) : *files;
-      // Read once: the bytes decoded are the bytes compared at the turn.
-      std::optional<std::string> bytes = files->ReadFile(raw->path);
-      if (!bytes) return;
-      raw->bytes = std::move(*bytes);
+      // Taken before the read: a change while decoding shows at the turn.
+      raw->stamp = files->Stamp(raw->path);
+      if (!raw->stamp) return;
       TPicture picture;
       raw->own = LoadPicture(picture, raw->path, source, colour, platform, &fit, w, h);
       if (!picture.Graphic) return;
@@ -202,12 +202,12 @@ void TRunLumorascreen::NextPicture() {
       return;
     }
     UpdateCaption();
-    // The picture decoded ahead, if it is this one and its file is as it was then.
+    // The picture decoded ahead, if it is this one and its file is as it was then (the same
+    // size and time of writing: the file is not read again).
     std::unique_ptr<Prefetch> ready = std::move(prefetch_);
     if (ready && ready->path == CurrentPicture) {
       if (ready->worker.joinable()) ready->worker.join();
-      std::optional<std::string> now = files_.ReadFile(CurrentPicture);
-      if (ready->ok && now && *now == ready->bytes) {
+      if (ready->ok && ready->stamp && files_.Stamp(CurrentPicture) == ready->stamp) {
         Surface.ShowDecodedPicture(std::move(ready->picture), ready->own.Width, ready->own.Height);
         return;
       }

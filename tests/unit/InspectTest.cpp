@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -74,6 +77,17 @@ TEST_F(InspectFixture, BadDataFilesGiveDefaults) {
     EXPECT_NE(json.find("\"RunMode\": \"rmConfig\""), std::string::npos);
     EXPECT_NE(json.find("\"ImageInterval\": 3"), std::string::npos) << text.substr(0, 40);
   }
+  // A pipe as the data file, and one listed as a picture: neither is read (nothing blocks),
+  // the picture is left out like a missing file.
+  std::filesystem::remove(dir.Path() + "saver/Sunset Beach.002");
+  ASSERT_EQ(::mkfifo((dir.Path() + "saver/Sunset Beach.002").c_str(), 0600), 0);
+  EXPECT_NE(Inspect().find("\"ImageInterval\": 3"), std::string::npos);
+  std::filesystem::remove(dir.Path() + "saver/Sunset Beach.002");
+  dir.Write("saver/Sunset Beach.002", "[Pictures]\r\npipe.jpg=1\r\n");
+  ASSERT_EQ(::mkfifo((dir.Path() + "saver/pipe.jpg").c_str(), 0600), 0);
+  const std::string json = Inspect();
+  EXPECT_NE(json.find("\"Pictures\": []"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"Key\": \"pipe.jpg\""), std::string::npos) << json;
 }
 
 TEST_F(InspectFixture, DataFileIsReadAsFarAsItsFirst64Megabytes) {

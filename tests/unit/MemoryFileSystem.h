@@ -18,6 +18,7 @@ class MemoryFileSystem final : public FileSystem {
     const std::string key = Key(path);
     if (!files_.count(key)) order_.push_back(path);
     files_[key] = std::move(content);
+    ++versions_[key];
     for (size_t i = 0; i < path.size(); ++i)
       if (path[i] == '\\') folders_.insert(Key(path.substr(0, i + 1)));
   }
@@ -30,6 +31,11 @@ class MemoryFileSystem final : public FileSystem {
   int replaceCalls = 0;
 
   bool FileExists(const std::string& path) override { return files_.count(Key(path)) != 0; }
+  std::optional<FileStamp> Stamp(const std::string& path) override {
+    auto it = files_.find(Key(path));
+    if (it == files_.end()) return std::nullopt;
+    return FileStamp{it->second.size(), versions_[Key(path)]};
+  }
   bool FolderExists(const std::string& path) override {
     return !path.empty() && folders_.count(Key(WithSlash(path))) != 0;
   }
@@ -67,6 +73,7 @@ class MemoryFileSystem final : public FileSystem {
   static std::string Key(const std::string& p) { return FoldedText(p); }
 
   std::map<std::string, std::string> files_;
+  std::map<std::string, int64_t> versions_;
   std::vector<std::string> order_;
   std::set<std::string> folders_, unlistable_, unreadable_, readOnly_;
 };

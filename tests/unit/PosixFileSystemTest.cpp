@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
 
 #include "TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -19,6 +24,33 @@ TEST(PosixFileSystem, ListsFilesByPatternWithoutRegardToCase) {
   EXPECT_TRUE(fs.FolderExists(dir.Path() + "folder.jpg\\"));  // backslashes are separators
   EXPECT_TRUE(fs.FileExists(dir.Path() + "folder.jpg\\x"));
   EXPECT_FALSE(fs.FileExists(dir.Path() + "folder.jpg"));
+}
+
+// Only regular files are files: a pipe would block its reader, a device would feed it without
+// end. A link to a regular file is that file.
+TEST(PosixFileSystem, OnlyRegularFilesAreFiles) {
+  test::TempFolder dir;
+  const std::string real = dir.Write("real.jpg", "abc");
+  ASSERT_EQ(::mkfifo((dir.Path() + "pipe.jpg").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.Path() + "zero.jpg");
+  std::filesystem::create_symlink(real, dir.Path() + "link.jpg");
+  std::filesystem::create_symlink(dir.Path() + "pipe.jpg", dir.Path() + "to-pipe.jpg");
+  PosixFileSystem fs;
+  // Run apart, so that a read that blocks fails the test instead of hanging it.
+  auto checks = std::async(std::launch::async, [&] {
+    for (const char* name : {"pipe.jpg", "zero.jpg", "to-pipe.jpg"}) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(fs.FileExists(dir.Path() + name));
+      EXPECT_FALSE(fs.Stamp(dir.Path() + name));
+      EXPECT_FALSE(fs.ReadFile(dir.Path() + name));
+    }
+    EXPECT_EQ(fs.ReadFile(dir.Path() + "link.jpg"), "abc");
+    EXPECT_EQ(fs.Stamp(dir.Path() + "link.jpg"), fs.Stamp(real));
+    EXPECT_EQ(fs.Stamp(real)->Size, 3u);
+    EXPECT_EQ(*fs.ListFiles(dir.Path(), "*.jpg"), (std::vector<std::string>{"link.jpg", "real.jpg"}));
+  });
+  ASSERT_EQ(checks.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a read blocked";
+  checks.get();
 }
 
 TEST(PosixFileSystem, ReplaceFileContentSwapsContentAndKeepsTheMode) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -160,12 +161,14 @@ TEST_F(DriverFixture, PicturesThatDoNotLoadNeverStopTheShow) {
   EXPECT_TRUE(surface->ScreenBuffer().SameContent(*surface->Picture().Graphic));
   StopShow();
 
+  ASSERT_EQ(::mkfifo((dir.Path() + "pipe.bmp").c_str(), 0600), 0);
   for (int interval : {0, 2}) {
     SCOPED_TRACE(interval);
     data.Settings.Pictures.Clear();
     data.Settings.Pictures.Add(broken);
     data.Settings.Pictures.Add(dir.Write("unknown.bmp", "not a picture"));
     data.Settings.Pictures.Add(dir.Path() + "missing.bmp");
+    data.Settings.Pictures.Add(dir.Path() + "pipe.bmp");  // read, it would block the show
     data.Settings.ImageInterval = interval;
     surface = std::make_unique<TLumorascreen>(host);
     host.Surface = surface.get();
@@ -182,9 +185,10 @@ TEST_F(DriverFixture, PicturesThatDoNotLoadNeverStopTheShow) {
     };
     host.Advance(10000);
     EXPECT_FALSE(surface->Picture().HasGraphic());
-    ASSERT_GE(at.size(), 4u);
+    ASSERT_GE(at.size(), 5u);
     for (size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], std::max(interval * 1000, 1000)) << i;
-    EXPECT_EQ(shown[3], "broken.bmp");  // round the list again
+    ASSERT_GE(shown.size(), 5u);
+    EXPECT_EQ(shown[4], "broken.bmp");  // round the list again
     StopShow();
   }
 }
@@ -328,7 +332,10 @@ TEST_F(DriverFixture, PictureDecodedAheadFollowsItsFileToTheTurn) {
   Start();
   Turns(1);  // a is shown; b is chosen and decoded ahead
   host.Advance(50);
-  dir.Write("b.bmp", WriteBmp24(Bitmap(8, 6, 0x00FF00)));
+  // Rewritten with the same size: the time of writing tells the change (moved on by a second,
+  // as a real edit would be, since this one may fall within the clock's last tick).
+  const std::string b2 = dir.Write("b.bmp", WriteBmp24(Bitmap(8, 6, 0x00FF00)));
+  std::filesystem::last_write_time(b2, std::filesystem::last_write_time(b2) + std::chrono::seconds(1));
   Turns(2);
   EXPECT_EQ(shown.back(), "b.bmp");
   EXPECT_EQ(surface->Picture().Graphic->Pixel(0, 0), 0x00FF00);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "Fixtures.h"
 #include "NoText.h"
@@ -42,6 +45,37 @@ TEST_F(ShowFixture, FailedLoadsKeepWhatWasThere) {
     surface.ShowPicture(dir.Path() + bad);
     EXPECT_EQ(ShownWidth(), 32) << bad;
   }
+}
+
+// What is not a regular file, or is larger than any picture, is refused without being read.
+TEST_F(ShowFixture, NoReadOfWhatCannotBeAPicture) {
+  struct CountingFiles final : FileSystem {
+    PosixFileSystem inner;
+    int reads = 0;
+    bool FileExists(const std::string& p) override { return inner.FileExists(p); }
+    std::optional<FileStamp> Stamp(const std::string& p) override { return inner.Stamp(p); }
+    bool FolderExists(const std::string& p) override { return inner.FolderExists(p); }
+    std::optional<std::vector<std::string>> ListFiles(const std::string& f, const std::string& p) override {
+      return inner.ListFiles(f, p);
+    }
+    std::optional<std::string> ReadFilePrefix(const std::string& p, size_t n, bool& t) override {
+      ++reads;
+      return inner.ReadFilePrefix(p, n, t);
+    }
+    bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
+  } counting;
+  const std::string huge = dir.Write("huge.jpg", test::Fixture("rgb.jpg"));
+  std::filesystem::resize_file(huge, kMaxPictureFileBytes + 1);  // sparse: costs no disk
+  ASSERT_EQ(::mkfifo((dir.Path() + "pipe.bmp").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.Path() + "zero.gif");
+  for (const char* name : {"huge.jpg", "pipe.bmp", "zero.gif"}) {
+    TPicture picture;
+    EXPECT_THROW(LoadPicture(picture, dir.Path() + name, counting, 0, nullptr), PictureError) << name;
+  }
+  EXPECT_EQ(counting.reads, 0);
+  TPicture picture;
+  LoadPicture(picture, dir.Write("ok.jpg", test::Fixture("rgb.jpg")), counting, 0, nullptr);
+  EXPECT_EQ(counting.reads, 1);  // a picture is read once
 }
 
 TEST_F(ShowFixture, ScaledJpegDecodeIsFittedFromItsOwnSize) {

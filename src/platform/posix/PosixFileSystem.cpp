@@ -45,7 +45,13 @@ std::string PosixFileSystem::NativePath(const std::string& path) {
 
 bool PosixFileSystem::FileExists(const std::string& path) {
   struct stat st;
-  return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<FileStamp> PosixFileSystem::Stamp(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<uint64_t>(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 bool PosixFileSystem::FolderExists(const std::string& path) {
@@ -65,7 +71,7 @@ std::optional<std::vector<std::string>> PosixFileSystem::ListFiles(const std::st
     std::string name = e->d_name;
     if (name == "." || name == ".." || !MatchesWildcard(name, pattern)) continue;
     struct stat st;
-    if (::stat((native + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    if (::stat((native + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
@@ -75,10 +81,11 @@ std::optional<std::vector<std::string>> PosixFileSystem::ListFiles(const std::st
 std::optional<std::string> PosixFileSystem::ReadFilePrefix(const std::string& path, size_t maxBytes,
                                                            bool& truncated) {
   truncated = false;
-  UniqueFd fd(new int(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC)));
+  // Opening a pipe without a writer would wait for one: not blocking, then not a file.
+  UniqueFd fd(new int(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)));
   if (*fd < 0) return std::nullopt;
   struct stat st;
-  if (::fstat(*fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   std::string data;
   if (st.st_size > 0) data.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
   char buffer[1 << 16];

@@ -9,6 +9,7 @@ namespace lumora {
 class PosixFileSystem final : public FileSystem {
  public:
   bool FileExists(const std::string& path) override;
+  std::optional<FileStamp> Stamp(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   // Listing order is by name: the directory's own order is not stable on Linux.
   std::optional<std::vector<std::string>> ListFiles(const std::string& folder,

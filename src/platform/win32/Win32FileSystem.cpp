@@ -16,7 +16,16 @@ DWORD Attributes(const std::string& path) {
 
 bool Win32FileSystem::FileExists(const std::string& path) {
   DWORD a = Attributes(path);
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+std::optional<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+    return std::nullopt;
+  return FileStamp{(uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                   int64_t((uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime)};
 }
 
 bool Win32FileSystem::FolderExists(const std::string& path) {
@@ -37,7 +46,7 @@ std::optional<std::vector<std::string>> Win32FileSystem::ListFiles(const std::st
   }
   std::vector<std::string> names;
   do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
     if (MatchesWildcard(found.cFileName, pattern)) names.emplace_back(found.cFileName);
   } while (FindNextFileA(find.Get(), &found));
   return names;
@@ -49,7 +58,8 @@ std::optional<std::string> Win32FileSystem::ReadFilePrefix(const std::string& pa
   UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return std::nullopt;
+  // Pipes, consoles and devices are not files: they could block or never end.
+  if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) return std::nullopt;
   std::string data;
   char buffer[1 << 16];
   for (;;) {

@@ -8,6 +8,7 @@ namespace lumora {
 class Win32FileSystem final : public FileSystem {
  public:
   bool FileExists(const std::string& path) override;
+  std::optional<FileStamp> Stamp(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   // Lists every entry and matches names here: FindFirstFile would also match 8.3 short
   // names, so that "*.jpg" took some ".jpeg" files.
