@@ -10,7 +10,8 @@
 #include "settings/Text.h"
 #include "slideshow/Random.h"
 #include "show/RunLumorascreen.h"
-#include "tools/ImageFiles.h"
+#include "tools/FrameOutput.h"
+#include "tools/Options.h"
 #include "tools/VirtualHost.h"
 
 namespace lumora {
@@ -23,70 +24,6 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "lumora: %s\n", message.c_str());
   return 2;
 }
-
-// Frames go out as they come; a frame that repeats the one before only lengthens it.
-class FrameSink {
- public:
-  virtual ~FrameSink() = default;
-  virtual bool Add(const Bitmap& frame) = 0;
-  virtual bool Finish() = 0;
-};
-
-class GifSink final : public FrameSink {
- public:
-  GifSink(const std::string& path, int w, int h)
-      : out_(path, std::ios::binary | std::ios::trunc), writer_(bytes_, w, h) {}
-  bool Add(const Bitmap& frame) override {
-    if (last_ && last_->SameContent(frame)) {
-      held_ += kFrameMs;
-      return true;
-    }
-    Flush();
-    last_ = frame;
-    held_ = kFrameMs;
-    return true;
-  }
-  bool Finish() override {
-    Flush();
-    writer_.Finish();
-    Drain();
-    out_.close();
-    return static_cast<bool>(out_);
-  }
-
- private:
-  // Encoded frames go to the file at once, so memory does not grow with the show.
-  void Drain() {
-    out_ << bytes_;
-    bytes_.clear();
-  }
-  void Flush() {
-    if (last_) writer_.Add(*last_, held_, true);
-    Drain();
-  }
-  std::ofstream out_;
-  std::string bytes_;
-  AnimatedGifWriter writer_;
-  std::optional<Bitmap> last_;
-  int held_ = 0;
-};
-
-class BmpSink final : public FrameSink {
- public:
-  explicit BmpSink(std::string folder) : folder_(std::move(folder)) {}
-  bool Add(const Bitmap& frame) override {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.bmp", count_++);
-    std::ofstream out((std::filesystem::path(folder_) / name).string(), std::ios::binary | std::ios::trunc);
-    out << WriteBmp24(frame);
-    return static_cast<bool>(out);
-  }
-  bool Finish() override { return true; }
-
- private:
-  std::string folder_;
-  int count_ = 0;
-};
 
 }  // namespace
 
@@ -102,8 +39,7 @@ int RecordCommand(const std::vector<std::string>& args) {
     };
     if (a == "--size") {
       auto v = value();
-      if (!v || std::sscanf(v->c_str(), "%dx%d", &width, &height) != 2 || width < 16 || height < 16 ||
-          width > 7680 || height > 4320)
+      if (!v || !ParseSize(*v, 16, 16, 7680, 4320, width, height))
         return Fail("--size takes WIDTHxHEIGHT, from 16x16 to 7680x4320");
     } else if (a == "--seconds") {
       auto v = value();
@@ -112,9 +48,9 @@ int RecordCommand(const std::vector<std::string>& args) {
       seconds = *n;
     } else if (a == "--seed") {
       auto v = value();
-      std::optional<int32_t> n = v ? ParseDecimal(*v) : std::nullopt;
-      if (!n || *n < 0) return Fail("--seed takes a whole number");
-      seed = static_cast<uint32_t>(*n);
+      std::optional<uint32_t> n = v ? ParseSeed(*v) : std::nullopt;
+      if (!n) return Fail(std::string("--seed takes a whole number ") + kSeedRange);
+      seed = *n;
     } else if (a == "--builder-folder") {
       if (!(builderFolder = value())) return Fail("--builder-folder needs a folder");
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
@@ -139,17 +75,19 @@ int RecordCommand(const std::vector<std::string>& args) {
   SaverData data;
   LoadSaverData(data, saver, *files, *registry, builderFolder);
   if (!data.DataFile->WasRead()) return Fail("cannot read " + data.Location.DataFilePath);
+  // What is wrong with the show is said before it plays; a show with nothing to show is not
+  // recorded at all.
+  if (data.DataFile->WasTruncated())
+    std::fprintf(stderr, "lumora: %s is longer than a data file can be: only its first %zu MB were read\n",
+                 data.Location.DataFilePath.c_str(), IniFile::kMaxReadBytes >> 20);
+  if (!data.Dropped.empty())
+    std::fprintf(stderr, "lumora: %zu media entries were left out (lumora inspect says which and why)\n",
+                 data.Dropped.size());
+  if (data.Settings.Pictures.Empty()) return Fail("the show has no usable pictures: nothing to record");
 
-  std::unique_ptr<FrameSink> sink;
-  const bool gif = output->size() > 4 && SameText(output->substr(output->size() - 4), ".gif");
-  if (gif) {
-    sink = std::make_unique<GifSink>(*output, width, height);
-  } else {
-    std::error_code ec;
-    std::filesystem::create_directories(*output, ec);
-    if (ec) return Fail("cannot make the folder " + *output);
-    sink = std::make_unique<BmpSink>(*output);
-  }
+  std::string error;
+  std::unique_ptr<FrameOutput> sink = OpenFrameOutput(*output, width, height, kFrameMs, true, error);
+  if (!sink) return Fail(error);
 
   // The show exactly as a window runs it, on a virtual clock: frames are timed in place.
   VirtualHost host;
@@ -162,14 +100,19 @@ int RecordCommand(const std::vector<std::string>& args) {
   surface.SetPictureServices(files.get(), text.get(), platformPictures.get());
   TRunLumorascreen driver(surface, host.MakeTimer(), data, *files, false);
   surface.Paint();
-  bool ok = true;
+  bool ok = true, shown = false;
   host.OnTick = [&](uint64_t now) {
+    shown = shown || (surface.Picture().HasGraphic() && !surface.Picture().Graphic->Empty());
     if (now % kFrameMs == 0 && ok) ok = sink->Add(surface.PaintBuffer());
   };
   while (host.Now() < static_cast<uint64_t>(seconds) * 1000 && ok) host.Advance(1);
   host.OnTick = nullptr;
   SetRandomClock(nullptr);
   if (!ok || !sink->Finish()) return Fail("cannot write " + *output);
+  if (!shown) {
+    return Fail("none of the show's " + std::to_string(data.Settings.Pictures.Count()) +
+                " pictures could be loaded: the recording shows the background only");
+  }
   return 0;
 }
 

@@ -10,7 +10,9 @@
 #include "slideshow/FrameRenderer.h"
 #include "slideshow/Random.h"
 #include "tools/HeadlessHost.h"
+#include "tools/FrameOutput.h"
 #include "tools/ImageFiles.h"
+#include "tools/Options.h"
 
 namespace lumora {
 
@@ -48,9 +50,9 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, bool with
       if (!v) return "--step takes a value from 1 to 100";
       o.step = *v;
     } else if (a == "--seed") {
-      auto v = number(0, INT32_MAX);
-      if (!v) return "--seed takes a whole number";
-      o.seed = static_cast<uint32_t>(*v);
+      std::optional<uint32_t> v = i + 1 < args.size() ? ParseSeed(args[++i]) : std::nullopt;
+      if (!v) return std::string("--seed takes a whole number ") + kSeedRange;
+      o.seed = *v;
     } else if (a == "--reverse" && !withProgress) {
       o.reverse = true;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
@@ -74,11 +76,6 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& out) {
   return std::nullopt;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  return static_cast<bool>(out);
-}
 
 std::optional<std::string> LoadPair(const Options& o, Bitmap& old, Bitmap& next) {
   for (auto [path, target] : {std::pair{o.files[0], &old}, {o.files[1], &next}}) {
@@ -97,6 +94,8 @@ int RenderFrameCommand(const std::vector<std::string>& args) {
   if (auto e = Parse(args, true, o)) return Fail(*e);
   Bitmap old, next;
   if (auto e = LoadPair(o, old, next)) return Fail(*e);
+  std::ofstream out(o.files[2], std::ios::binary | std::ios::trunc);  // before the work
+  if (!out) return Fail("cannot write " + o.files[2]);
   SeedRandom(o.seed);
   Bitmap screen(old.Width(), old.Height());
   if (*o.style == 0) {
@@ -105,7 +104,9 @@ int RenderFrameCommand(const std::vector<std::string>& args) {
   } else {
     FrameRenderer().Render(screen, old, next, *o.style, *o.progress, o.step);
   }
-  if (!WriteFile(o.files[2], WriteBmp24(screen))) return Fail("cannot write " + o.files[2]);
+  out << WriteBmp24(screen);
+  out.close();
+  if (!out) return Fail("cannot write " + o.files[2]);
   return 0;
 }
 
@@ -114,6 +115,9 @@ int RenderTransitionCommand(const std::vector<std::string>& args) {
   if (auto e = Parse(args, false, o)) return Fail(*e);
   Bitmap old, next;
   if (auto e = LoadPair(o, old, next)) return Fail(*e);
+  std::string error;
+  std::unique_ptr<FrameOutput> output = OpenFrameOutput(o.files[2], old.Width(), old.Height(), 30, false, error);
+  if (!output) return Fail(error);
   SeedRandom(o.seed);
 
   // The run as a surface runs it: OLD on screen first (a cut), then the transition to NEW.
@@ -125,27 +129,14 @@ int RenderTransitionCommand(const std::vector<std::string>& args) {
   surface.SetStyle(0);
   surface.SetPicture({old});
   surface.Animate();
-  std::vector<Bitmap> frames;
-  surface.OnProgress = [&](TCustomLumorascreen& s) { frames.push_back(s.ScreenBuffer()); };
+  bool ok = true;
+  surface.OnProgress = [&](TCustomLumorascreen& s) { ok = ok && output->Add(s.ScreenBuffer()); };
   surface.SetStyle(static_cast<uint8_t>(*o.style));
   surface.SetStep(static_cast<uint16_t>(o.step));
   surface.SetReverse(o.reverse);
   surface.SetPicture({next});
   surface.Animate();
-
-  const std::string& out = o.files[2];
-  if (out.size() > 4 && SameText(out.substr(out.size() - 4), ".gif")) {
-    if (!WriteFile(out, WriteAnimatedGif(frames, 30))) return Fail("cannot write " + out);
-    return 0;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(out, ec);
-  for (size_t i = 0; i < frames.size(); ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%03zu.bmp", i);
-    const std::string path = (std::filesystem::path(out) / name).string();
-    if (!WriteFile(path, WriteBmp24(frames[i]))) return Fail("cannot write " + path);
-  }
+  if (!ok || !output->Finish()) return Fail("cannot write " + o.files[2]);
   return 0;
 }
 

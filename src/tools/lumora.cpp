@@ -1,4 +1,5 @@
 // The `lumora` tool: the saver's core, for authors and tests, without a screen.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,7 +21,14 @@ constexpr const char* kUsage =
     "       lumora render-transition --style N [--step S] [--reverse] [--seed K] OLD.bmp NEW.bmp OUT\n"
     "  The whole run into numbered BMP frames in folder OUT, or an animation if OUT ends in .gif.\n"
     "       lumora record SAVER_OR_DATA_FILE [--size WxH] [--seconds N] [--seed K] [--builder-folder DIR] OUT\n"
-    "  The show played on a virtual clock, without a display, into BMP frames or a .gif.\n";
+    "  The show played on a virtual clock, without a display, into BMP frames or a .gif\n"
+    "  (--size from 16x16 to 7680x4320, 800x600 unless given; --seconds 1 to 3600, 20 unless given).\n"
+    "       lumora help | --help | COMMAND --help      lumora --version\n"
+    "\n"
+    "--seed K: 0 to 4294967295 (1 unless given). Frame folders get frame-00000.bmp, frame-00001.bmp,\n"
+    "...: uncompressed, width x height x 3 bytes each (a 20-second record at 800x600, 25 frames a\n"
+    "second: 500 frames, 720 MB). A folder that holds other files is refused; frames of an earlier\n"
+    "run in it are replaced. Every output is opened before the work starts.\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "lumora: %s\n", problem);
@@ -61,13 +69,23 @@ int Inspect(const std::vector<std::string>& argv) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage(nullptr);
   std::vector<std::string> rest(argv + 2, argv + argc);
+  const auto asks = [&](const char* a, const char* b) {
+    return std::strcmp(argv[1], a) == 0 || std::strcmp(argv[1], b) == 0;
+  };
+  if (asks("help", "--help") || asks("-h", "-?") ||
+      std::find_if(rest.begin(), std::find(rest.begin(), rest.end(), "--"),  // not the saver's own
+                   [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+          std::find(rest.begin(), rest.end(), "--")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (asks("--version", "version")) {
+    std::printf("lumora %s\n", LUMORA_VERSION);
+    return 0;
+  }
   if (std::strcmp(argv[1], "inspect") == 0) return Inspect(rest);
   if (std::strcmp(argv[1], "record") == 0) return lumora::RecordCommand(rest);
   if (std::strcmp(argv[1], "render-frame") == 0) return lumora::RenderFrameCommand(rest);
   if (std::strcmp(argv[1], "render-transition") == 0) return lumora::RenderTransitionCommand(rest);
-  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   return Usage(("unknown command " + std::string(argv[1])).c_str());
 }

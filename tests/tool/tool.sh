@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The lumora tool as a user meets it: help and version, strict option values, outputs checked
+# before any work, frame folders that hold frames only, and clear words (and a failing exit)
+# for a show with nothing to show.
+set -euo pipefail
+lumora=$1 samples=$2
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work"
+fails() {  # expected words on standard error, then the command; it must exit non-zero
+  local words=$1; shift
+  if "$@" >out.txt 2>err.txt; then echo "FAILED: $* succeeded"; exit 1; fi
+  grep -q -- "$words" err.txt || { echo "FAILED: $* said:"; cat err.txt; exit 1; }
+  echo "ok: $* -> $(head -1 err.txt)"
+}
+
+# Help and version.
+for args in "help" "--help" "record --help" "render-frame -h"; do
+  # shellcheck disable=SC2086
+  "$lumora" $args >out.txt
+  grep -q "usage: lumora inspect" out.txt
+done
+"$lumora" --version | grep -Eq '^lumora [0-9]+\.[0-9]+\.[0-9]+$'
+echo "ok: help and version"
+
+# Option values are taken whole or refused.
+cp -r "$samples/." . && mv "Sample Show.002" show.002
+for size in 800x600junk 800x600x3 x600 800x 16x15 7681x100 -800x600; do
+  fails "--size takes" "$lumora" record show.002 --size "$size" out.gif
+done
+for seed in -1 4294967296 12abc; do fails "--seed takes" "$lumora" record show.002 --seed "$seed" out.gif; done
+"$lumora" record show.002 --builder-folder "$samples" --size 32x24 --seconds 1 --seed 4294967295 seed.gif
+echo "ok: the whole seed range"
+
+# Outputs are checked before the work: an hour's recording into nowhere fails at once.
+fails "cannot write" timeout 10 "$lumora" record show.002 --builder-folder "$samples" --seconds 3600 /nonexistent/o.gif
+fails "cannot make the folder" timeout 10 "$lumora" record show.002 --builder-folder "$samples" --seconds 3600 \
+  /proc/no-frames-here
+python3 - <<'PY'
+import struct
+def bmp(path, w, h, bgr):
+    row = (bytes(bgr) * w).ljust((w * 3 + 3) // 4 * 4, b"\0")
+    data = row * h
+    head = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
+    head += struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    open(path, "wb").write(head + data)
+bmp("old.bmp", 40, 30, (0, 0, 255))
+bmp("new.bmp", 40, 30, (255, 0, 0))
+PY
+fails "cannot write" "$lumora" render-frame --style 5 --progress 50 old.bmp new.bmp /nonexistent/x.bmp
+fails "cannot write" "$lumora" render-transition --style 5 old.bmp new.bmp /nonexistent/o.gif
+echo "ok: outputs are checked first"
+
+# A frame folder: frames of an earlier, longer run are replaced; other files make it refused.
+"$lumora" record show.002 --builder-folder "$samples" --size 32x24 --seconds 3 frames
+[ "$(ls frames | wc -l)" -eq 75 ]
+"$lumora" record show.002 --builder-folder "$samples" --size 32x24 --seconds 1 frames
+[ "$(ls frames | wc -l)" -eq 25 ] || { echo "FAILED: frames of the earlier run were left"; exit 1; }
+"$lumora" render-transition --style 5 --step 50 old.bmp new.bmp fresh
+"$lumora" render-transition --style 5 --step 10 old.bmp new.bmp transition
+"$lumora" render-transition --style 5 --step 50 old.bmp new.bmp transition
+[ "$(ls transition | wc -l)" -eq "$(ls fresh | wc -l)" ] && [ "$(ls fresh | wc -l)" -ge 2 ]
+cmp transition/frame-00001.bmp fresh/frame-00001.bmp
+echo notes >frames/notes.txt
+fails "other files than frames" "$lumora" record show.002 --builder-folder "$samples" --size 32x24 --seconds 1 frames
+[ -f frames/notes.txt ]
+echo "ok: frame folders"
+
+# A show with nothing to show is said so, and fails.
+head -c 5000 /dev/urandom | tr -d '[]=\n\r' >binary.002
+fails "no usable pictures" "$lumora" record binary.002 --seconds 1 b.gif
+printf '[Pictures]\r\nmissing.jpg=1\r\ngone.bmp=1\r\n' >dropped.002
+fails "2 media entries were left out" "$lumora" record dropped.002 --seconds 1 d.gif
+grep -q "no usable pictures" err.txt
+printf 'not a picture' >broken.jpg
+printf '[Pictures]\r\nbroken.jpg=1\r\n' >broken.002
+fails "none of the show's 1 pictures could be loaded" "$lumora" record broken.002 --size 32x24 --seconds 2 k.gif
+echo "ok: shows with nothing to show"
