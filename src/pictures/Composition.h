@@ -17,7 +17,14 @@ struct TFont {
   bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
 };
 
-// What the platform offers for caption text: one line, measured and drawn without a box.
+// Letters taller than the largest screen are never seen whole: a caption font above this many
+// points (4320 pixels a letter at 96 dots an inch, an 8K screen's height) is drawn at it, which
+// bounds what is ever rasterised.
+inline constexpr int32_t kMaxCaptionPoints = 3240;
+inline int32_t CaptionPoints(int32_t size) { return size < 1 ? 1 : size > kMaxCaptionPoints ? kMaxCaptionPoints : size; }
+
+// What the platform offers for caption text: one line, measured and drawn without a box; the
+// drawing costs what its visible part costs.
 class TextRenderer {
  public:
   virtual ~TextRenderer() = default;

@@ -126,4 +126,80 @@ bool EndsWithFolderSeparator(std::string_view path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
+namespace {
+
+uint32_t Cp1252CodePoint(unsigned char c) {
+  // 0x80 to 0x9F as the code page has them; its five unassigned bytes stand for themselves.
+  static const uint16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
+                                   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+  return c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c;
+}
+
+// The code points of valid UTF-8 with at least one character beyond ASCII; nothing otherwise.
+std::optional<std::u32string> Utf8CodePoints(std::string_view text) {
+  std::u32string out;
+  bool wide = false;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const int extra = c >= 0xF0 ? (c <= 0xF4 ? 3 : -1) : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) return std::nullopt;
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char t = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if ((t & 0xC0) != 0x80) return std::nullopt;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000))
+      return std::nullopt;
+    out += cp;
+    wide = true;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  if (!wide) return std::nullopt;
+  return out;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::u32string SaverTextCodePoints(std::string_view text) {
+  if (std::optional<std::u32string> utf8 = Utf8CodePoints(text)) return std::move(*utf8);
+  std::u32string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) out += Cp1252CodePoint(c);
+  return out;
+}
+
+std::string SaverTextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : SaverTextCodePoints(text)) AppendUtf8(out, cp);
+  return out;
+}
+
 }  // namespace lumora

@@ -27,6 +27,12 @@ std::optional<int32_t> ParseDecimal(std::string_view text);
 // White space as the profile functions trim it around names and values.
 bool IsProfileSpace(unsigned char c);
 
+// The characters of a text as the saver draws it: UTF-8 where the text is valid UTF-8 with
+// characters beyond ASCII (file names on Linux), otherwise the Western 8-bit code page
+// (Windows-1252) of stored data files.
+std::u32string SaverTextCodePoints(std::string_view text);
+std::string SaverTextToUtf8(std::string_view text);
+
 bool IsPathSeparator(char c);  // backslash, colon or slash
 bool EndsWithFolderSeparator(std::string_view path);
 

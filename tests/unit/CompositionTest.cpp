@@ -3,6 +3,7 @@
 #include "PixelTestSupport.h"
 #include "pictures/Composition.h"
 #include "pictures/Resample.h"
+#include "platform/posix/FreeTypeText.h"
 #include "slideshow/Random.h"
 
 namespace lumora {
@@ -173,6 +174,55 @@ TEST(Composition, CaptionIsDrawnOnASurfaceSizedPicture) {
   Bitmap q(200, 100, 0xFFFFFF);
   ComposeLoadedPicture(q, c, 400, 300, 0, &text);
   EXPECT_EQ(text.drawnAt.size(), 1u);  // no caption
+}
+
+// Captions cost what their visible part costs: a size above the largest screen's letters is
+// drawn at that size, and a caption drawn partly off the canvas gives exactly the pixels that
+// the same caption drawn whole shows there.
+TEST(FreeTypeText, HugeSizesAreBoundedAndDrawingIsClipped) {
+  FreeTypeText text;
+  TFont font{"DejaVu Sans", 30000, 0xFFFFFF, true, false, true, false};
+  Bitmap huge(64, 48, 0), capped(64, 48, 0);
+  text.Draw(huge, 0, -4000, font, "Wide");
+  int32_t hugeW = 0, hugeH = 0;
+  text.Measure(font, "Wide", hugeW, hugeH);
+  font.Size = kMaxCaptionPoints;
+  text.Draw(capped, 0, -4000, font, "Wide");
+  int32_t cappedW = 0, cappedH = 0;
+  text.Measure(font, "Wide", cappedW, cappedH);
+  EXPECT_TRUE(huge.SameContent(capped));
+  EXPECT_EQ(hugeW, cappedW);
+  EXPECT_GT(cappedH, 4000);
+  EXPECT_FALSE(huge.SameContent(Bitmap(64, 48, 0)));  // a part of the first letter shows
+
+  font.Size = 60;
+  int32_t w = 0, h = 0;
+  text.Measure(font, "Clip me", w, h);
+  Bitmap whole(w + 20, h + 20, 0x203040);
+  text.Draw(whole, 10, 10, font, "Clip me");
+  for (auto [dx, dy] : {std::pair{-37, -11}, {25, 19}, {-5, 30}}) {
+    Bitmap part(60, 40, 0x203040);
+    text.Draw(part, 10 + dx, 10 + dy, font, "Clip me");
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const int wx = x - dx, wy = y - dy;
+        const TColor expected = wx >= 0 && wy >= 0 && wx < whole.Width() && wy < whole.Height() ? whole.Pixel(wx, wy) : 0x203040;
+        ASSERT_EQ(part.Pixel(x, y), expected) << dx << "," << dy << " at " << x << "," << y;
+      }
+  }
+}
+
+// A caption made from a file name on Linux (UTF-8) shows the characters the name holds, the
+// same as the data file's code page gives them.
+TEST(FreeTypeText, Utf8NamesAndCodePageTextDrawTheSameCharacters) {
+  FreeTypeText text;
+  const TFont font{"DejaVu Sans", 14, 0xFFFFFF, false, false, false, false};
+  Bitmap fromName(120, 24, 0), fromDataFile(120, 24, 0), mangled(120, 24, 0);
+  text.Draw(fromName, 2, 2, font, "Caf\xC3\xA9 No\xC3\xABl \xE2\x82\xAC");
+  text.Draw(fromDataFile, 2, 2, font, "Caf\xE9 No\xEBl \x80");
+  text.Draw(mangled, 2, 2, font, "Caf\xC3\xA9 No\xC3\xABl \x80");  // not all UTF-8: as the code page
+  EXPECT_TRUE(fromName.SameContent(fromDataFile));
+  EXPECT_FALSE(mangled.SameContent(fromDataFile));
 }
 
 }  // namespace

@@ -104,9 +104,20 @@ TEST_F(InspectFixture, DataFileIsReadAsFarAsItsFirst64Megabytes) {
   EXPECT_NE(Inspect().find("\"DataFileTruncated\": false"), std::string::npos);
 }
 
-TEST(JsonString, EscapesAndWidensEightBitText) {
+// Text comes out as the saver draws it: the Western code page of data files, or UTF-8 where a
+// text is valid UTF-8 beyond ASCII (file names on Linux).
+TEST(JsonString, EscapesAndPrintsTextAsItIsDrawn) {
   EXPECT_EQ(JsonString("a\"b\\c\n\x01\x7F"), "\"a\\\"b\\\\c\\n\\u0001\\u007f\"");
-  EXPECT_EQ(JsonString("\x80\xFF"), "\"\xC2\x80\xC3\xBF\"");
+  const std::pair<const char*, const char*> cases[] = {
+      {"\x80 \x99\xFF", "\xE2\x82\xAC \xE2\x84\xA2\xC3\xBF"},   // Windows-1252: euro, trade mark, y diaeresis
+      {"\x81\x8D", "\xC2\x81\xC2\x8D"},                           // its unassigned bytes stand for themselves
+      {"Caf\xC3\xA9 No\xC3\xABl", "Caf\xC3\xA9 No\xC3\xABl"},      // UTF-8 stays
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},  // beyond the code page too
+      {"Caf\xE9 \xC3\xA9", "Caf\xC3\xA9 \xC3\x83\xC2\xA9"},      // not all UTF-8: the code page
+      {"\xC0\x80", "\xC3\x80\xE2\x82\xAC"},                       // an overlong form is not UTF-8
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},         // nor is a surrogate
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(JsonString(in), "\"" + std::string(out) + "\"") << in;
 }
 
 }  // namespace

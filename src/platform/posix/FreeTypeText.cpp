@@ -6,22 +6,15 @@
 
 #include <algorithm>
 
+#include "settings/Text.h"
+
 namespace lumora {
 
 namespace {
 
-// The saver's text is in the Western 8-bit code page.
-uint32_t CodePoint(unsigned char c) {
-  static const uint16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
-                                   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
-  return c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c;
-}
-
 // Sizes in points at the 96 dots an inch of a Windows screen.
 void SetSize(FT_Face face, int32_t points) {
-  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::max(points, 1)) * 64, 96, 96);
+  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(CaptionPoints(points)) * 64, 96, 96);
 }
 
 }  // namespace
@@ -70,8 +63,8 @@ void FreeTypeText::Measure(const TFont& font, const std::string& text, int32_t& 
   if (!face) return;
   SetSize(face, font.Size);
   height = static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
-  for (unsigned char c : text)
-    if (FT_Load_Char(face, CodePoint(c), FT_LOAD_DEFAULT) == 0) width += static_cast<int32_t>(face->glyph->advance.x >> 6);
+  for (char32_t c : SaverTextCodePoints(text))
+    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) width += static_cast<int32_t>(face->glyph->advance.x >> 6);
 }
 
 void FreeTypeText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) {
@@ -90,20 +83,28 @@ void FreeTypeText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font,
   const int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
   const int32_t baseline = y + ascender;
   int32_t penX = x;
-  for (unsigned char c : text) {
-    if (FT_Load_Char(face, CodePoint(c), FT_LOAD_RENDER) != 0) continue;
+  for (char32_t c : SaverTextCodePoints(text)) {
+    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) continue;
     const FT_GlyphSlot g = face->glyph;
-    for (unsigned row = 0; row < g->bitmap.rows; ++row)
-      for (unsigned col = 0; col < g->bitmap.width; ++col)
-        blend(penX + g->bitmap_left + static_cast<int32_t>(col), baseline - g->bitmap_top + static_cast<int32_t>(row),
-              g->bitmap.buffer[row * static_cast<unsigned>(g->bitmap.pitch) + col]);
+    // Only a glyph that reaches into the canvas is rasterised.
+    const FT_Glyph_Metrics& m = g->metrics;
+    const int64_t left = penX + (m.horiBearingX >> 6) - 1, top = baseline - (m.horiBearingY >> 6) - 1;
+    const bool visible = left < canvas.Width() && top < canvas.Height() && left + (m.width >> 6) + 2 > 0 &&
+                         top + (m.height >> 6) + 2 > 0;
+    if (visible && FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) == 0) {
+      const int32_t gx = penX + g->bitmap_left, gy = baseline - g->bitmap_top;
+      const int32_t rows = static_cast<int32_t>(g->bitmap.rows), cols = static_cast<int32_t>(g->bitmap.width);
+      for (int32_t row = std::max(0, -gy); row < std::min(rows, canvas.Height() - gy); ++row)
+        for (int32_t col = std::max(0, -gx); col < std::min(cols, canvas.Width() - gx); ++col)
+          blend(gx + col, gy + row, g->bitmap.buffer[row * g->bitmap.pitch + col]);
+    }
     penX += static_cast<int32_t>(g->advance.x >> 6);
   }
   // Lines one pixel thick per 12 of height or so, under the baseline and through the middle.
   const int32_t thickness = std::max<int32_t>(1, static_cast<int32_t>((face->size->metrics.y_ppem + 11) / 12));
   auto line = [&](int32_t top) {
-    for (int32_t ly = top; ly < top + thickness; ++ly)
-      for (int32_t lx = x; lx < penX; ++lx) blend(lx, ly, 255);
+    for (int32_t ly = std::max(top, 0); ly < std::min(top + thickness, canvas.Height()); ++ly)
+      for (int32_t lx = std::max(x, 0); lx < std::min(penX, canvas.Width()); ++lx) blend(lx, ly, 255);
   };
   if (font.Underline) line(baseline + 2);
   if (font.StrikeOut) line(baseline - ascender / 3);

@@ -14,7 +14,7 @@ namespace {
 class SelectedFont {
  public:
   SelectedFont(HDC dc, const TFont& f) : dc_(dc) {
-    font_ = CreateFontA(-MulDiv(std::max(f.Size, 1), 96, 72), 0, 0, 0, f.Bold ? FW_BOLD : FW_NORMAL, f.Italic,
+    font_ = CreateFontA(-MulDiv(CaptionPoints(f.Size), 96, 72), 0, 0, 0, f.Bold ? FW_BOLD : FW_NORMAL, f.Italic,
                         f.Underline, f.StrikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                         ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, f.Name.c_str());
     old_ = SelectObject(dc_, font_);
@@ -52,27 +52,30 @@ void GdiText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, cons
   Measure(font, text, w, h);
   w += h;  // room for an italic overhang
   if (w <= 0 || h <= 0) return;
+  // Only the part of the text's box that lies on the canvas is drawn.
+  const int32_t left = std::max(x, 0), top = std::max(y, 0);
+  const int32_t vw = std::min<int64_t>(int64_t(x) + w, canvas.Width()) - left;
+  const int32_t vh = std::min<int64_t>(int64_t(y) + h, canvas.Height()) - top;
+  if (vw <= 0 || vh <= 0) return;
   // White text on black gives each pixel's coverage; the font colour is laid on by it.
-  DibCanvas mask(w, h, 0);
+  DibCanvas mask(vw, vh, 0);
   if (!mask.Valid()) return;
   {
     SelectedFont selected(mask.Dc(), font);
     SetBkMode(mask.Dc(), TRANSPARENT);
     SetTextColor(mask.Dc(), RGB(255, 255, 255));
-    TextOutA(mask.Dc(), 0, 0, text.c_str(), static_cast<int>(text.size()));
+    TextOutA(mask.Dc(), x - left, y - top, text.c_str(), static_cast<int>(text.size()));
   }
   GdiFlush();
   const uint8_t cr = static_cast<uint8_t>(font.Colour), cg = static_cast<uint8_t>(font.Colour >> 8),
                 cb = static_cast<uint8_t>(font.Colour >> 16);
-  for (int32_t row = 0; row < h; ++row) {
-    const int32_t py = y + row;
-    if (py < 0 || py >= canvas.Height()) continue;
+  for (int32_t row = 0; row < vh; ++row) {
     const uint8_t* m = mask.Row(row);
-    uint8_t* out = canvas.Row(py);
-    for (int32_t col = 0; col < w; ++col) {
-      const int32_t px = x + col;
+    uint8_t* out = canvas.Row(top + row);
+    for (int32_t col = 0; col < vw; ++col) {
+      const int32_t px = left + col;
       const uint32_t a = std::max({m[3 * col], m[3 * col + 1], m[3 * col + 2]});
-      if (px < 0 || px >= canvas.Width() || a == 0) continue;
+      if (a == 0) continue;
       uint8_t* p = out + 3 * px;
       p[0] = static_cast<uint8_t>((p[0] * (255 - a) + cb * a) / 255);
       p[1] = static_cast<uint8_t>((p[1] * (255 - a) + cg * a) / 255);
