@@ -1,11 +1,13 @@
 // The whole data load over a fuzzed data file and fuzzed shortcut files: the input is split at
-// "\n@@\n" into the .002 file and the .url files of a Web folder.
+// "\n@@\n" into the .002 file and the .url files of a Web folder. Then inspect's report of the
+// same, which prints every text as the saver draws it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "../tests/unit/MemoryFileSystem.h"
 #include "settings/SaverData.h"
+#include "tools/Inspect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
@@ -23,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   registry.SetDefaultString("\\Software\\Corvantis\\Show", "C:\\Builder");
   lumora::SaverData saver;
   lumora::LoadSaverData(saver, "C:\\Savers\\Show.scr", files, registry);
+  lumora::InspectSaver("C:\\Savers\\Show.scr", {}, files, registry, std::nullopt);
   return 0;
 }

@@ -1,12 +1,16 @@
 // The picture loaders on any bytes: the first byte chooses the file's kind (JPEG, GIF, BMP),
 // the rest is the file; then the composition of ShowPicture on a small surface, with fields
-// taken from the second byte.
+// taken from the second byte, and a caption of the file's last bytes in the platform's text
+// (its size, up to far beyond any screen, from the second byte too).
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "../tests/unit/MemoryFileSystem.h"
 #include "pictures/PictureLoader.h"
+#include "platform/Platform.h"
 #include "slideshow/Lumorascreen.h"
 #include "tools/HeadlessHost.h"
 
@@ -21,7 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lumora::TLumorascreen surface(host);
   surface.SetAlign(lumora::TAlign::alClient);
   surface.SetBounds(0, 0, 64, 48);
-  surface.SetPictureServices(&files, nullptr, nullptr);
+  static const std::unique_ptr<lumora::TextRenderer> text = lumora::MakeTextRenderer();
+  surface.SetPictureServices(&files, text.get(), nullptr);
+  static const int32_t kSizes[4] = {8, 40, 700, 30000};
+  surface.Compose.CaptionFont.Name = "DejaVu Sans";
+  surface.Compose.CaptionFont.Size = kSizes[fields >> 6];
+  surface.Compose.CaptionPosition = fields & 16 ? 5 : 3;
+  surface.Compose.CaptionX = data[0] - 128;
+  surface.Compose.CaptionY = -static_cast<int32_t>(fields) * 16;
+  surface.Compose.CaptionText.assign(reinterpret_cast<const char*>(data + size - std::min<size_t>(size - 2, 12)),
+                                     std::min<size_t>(size - 2, 12));
   surface.Compose.FitPictures = fields & 1;
   surface.Compose.FitAlways = fields & 2;
   surface.Compose.RandomPosition = fields & 4;

@@ -38,6 +38,9 @@ struct Job {
   int fullWidth = 0, fullHeight = 0;
   int width = 0, height = 0, components = 0;
   bool cmyk = false;
+  // A progressive (many-scan) picture keeps the coefficients of its whole size while decoding,
+  // whatever the scale of its output.
+  bool multiScan = false;
   unsigned char* pixels = nullptr;  // filled by the caller after the header is read
   size_t stride = 0;
   int (*allocate)(Job*) = nullptr;  // makes room for width x height; 0 on refusal
@@ -62,6 +65,7 @@ int RunDecoder(Job* job) {
   job->fullWidth = static_cast<int>(cinfo.image_width);
   job->fullHeight = static_cast<int>(cinfo.image_height);
   job->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  job->multiScan = jpeg_has_multiple_scans(&cinfo);
   cinfo.out_color_space = job->cmyk ? JCS_CMYK : JCS_EXT_BGR;
   if (job->wanted) job->wanted(job->context, job->fullWidth, job->fullHeight, &job->minWidth, &job->minHeight);
   // The smallest scale M/8 that still gives the size asked for.
@@ -99,10 +103,13 @@ struct Target {
   std::vector<unsigned char> cmykRows;
 };
 
+bool WithinCaps(int64_t w, int64_t h) {
+  return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels;
+}
+
 int Allocate(Job* job) {
   auto* target = static_cast<Target*>(job->owner);
-  if (job->width <= 0 || job->height <= 0 || job->width > kMaxPictureSide || job->height > kMaxPictureSide ||
-      int64_t(job->width) * job->height > kMaxPicturePixels) {
+  if (!WithinCaps(job->width, job->height) || (job->multiScan && !WithinCaps(job->fullWidth, job->fullHeight))) {
     std::snprintf(job->message, sizeof job->message, "the picture is too large");
     return 0;
   }

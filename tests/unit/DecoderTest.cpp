@@ -80,6 +80,16 @@ TEST(Decoders, HugeClaimedSizesAreRefused) {
   std::string error;
   EXPECT_FALSE(DecodeJpeg(jpeg, b, error));
   EXPECT_EQ(error, "the picture is too large");
+  // Decoded at 1/8 the output would fit, but a progressive picture keeps the coefficients of
+  // its whole size (here 60 000 x 60 000) while decoding: its own size is what counts. A
+  // baseline picture of that size decodes by the band and may be scaled down.
+  std::string progressive = test::Fixture("progressive.jpg");
+  const size_t sof2 = progressive.find("\xFF\xC2");
+  ASSERT_NE(sof2, std::string::npos);
+  for (size_t at : {sof2 + 5, sof2 + 7}) progressive[at] = char(0xEA), progressive[at + 1] = char(0x60);
+  const auto small = [](void*, int, int, int* w, int* h) { *w = 64, *h = 48; };
+  EXPECT_FALSE(DecodeJpeg(progressive, b, error, nullptr, -1, -1, small, nullptr));
+  EXPECT_EQ(error, "the picture is too large");
   std::string gif = test::Fixture("transparent.gif");
   for (size_t at : {size_t(6), size_t(8)}) gif[at] = char(0x60), gif[at + 1] = char(0xEA);
   EXPECT_FALSE(DecodeGif(gif, 0, b, error));
