@@ -49,4 +49,25 @@ class FileSystem {
   virtual bool ReplaceFileContent(const std::string& path, const std::string& content) = 0;
 };
 
+// Passes every call on to another file system; a filter overrides what it changes.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+  bool FileExists(const std::string& p) override { return inner_.FileExists(p); }
+  std::optional<FileStamp> Stamp(const std::string& p) override { return inner_.Stamp(p); }
+  bool FolderExists(const std::string& p) override { return inner_.FolderExists(p); }
+  std::optional<std::vector<std::string>> ListFiles(const std::string& f, const std::string& p) override {
+    return inner_.ListFiles(f, p);
+  }
+  std::optional<std::string> ReadFilePrefix(const std::string& p, size_t maxBytes, bool& truncated) override {
+    return inner_.ReadFilePrefix(p, maxBytes, truncated);
+  }
+  bool ReplaceFileContent(const std::string& p, const std::string& content) override {
+    return inner_.ReplaceFileContent(p, content);
+  }
+
+ protected:
+  FileSystem& inner_;
+};
+
 }  // namespace lumora

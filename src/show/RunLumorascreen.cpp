@@ -17,15 +17,9 @@ constexpr Speed kSpeeds[5] = {{10, 1}, {6, 20}, {4, 30}, {2, 30}, {1, 30}};
 
 // Reads every file as the complement of its bytes: scrambled pictures are decoded from
 // memory, with no clear copy written anywhere.
-class UnscramblingFiles final : public FileSystem {
+class UnscramblingFiles final : public ForwardingFileSystem {
  public:
-  explicit UnscramblingFiles(FileSystem& inner) : inner_(inner) {}
-  bool FileExists(const std::string& p) override { return inner_.FileExists(p); }
-  std::optional<FileStamp> Stamp(const std::string& p) override { return inner_.Stamp(p); }
-  bool FolderExists(const std::string& p) override { return inner_.FolderExists(p); }
-  std::optional<std::vector<std::string>> ListFiles(const std::string& f, const std::string& p) override {
-    return inner_.ListFiles(f, p);
-  }
+  using ForwardingFileSystem::ForwardingFileSystem;
   std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) override {
     std::optional<std::string> bytes = inner_.ReadFilePrefix(path, maxBytes, truncated);
     if (bytes)
@@ -33,9 +27,6 @@ class UnscramblingFiles final : public FileSystem {
     return bytes;
   }
   bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
-
- private:
-  FileSystem& inner_;
 };
 
 }  // namespace

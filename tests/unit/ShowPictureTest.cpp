@@ -49,21 +49,14 @@ TEST_F(ShowFixture, FailedLoadsKeepWhatWasThere) {
 
 // What is not a regular file, or is larger than any picture, is refused without being read.
 TEST_F(ShowFixture, NoReadOfWhatCannotBeAPicture) {
-  struct CountingFiles final : FileSystem {
-    PosixFileSystem inner;
+  struct CountingFiles final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
     int reads = 0;
-    bool FileExists(const std::string& p) override { return inner.FileExists(p); }
-    std::optional<FileStamp> Stamp(const std::string& p) override { return inner.Stamp(p); }
-    bool FolderExists(const std::string& p) override { return inner.FolderExists(p); }
-    std::optional<std::vector<std::string>> ListFiles(const std::string& f, const std::string& p) override {
-      return inner.ListFiles(f, p);
-    }
     std::optional<std::string> ReadFilePrefix(const std::string& p, size_t n, bool& t) override {
       ++reads;
-      return inner.ReadFilePrefix(p, n, t);
+      return inner_.ReadFilePrefix(p, n, t);
     }
-    bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
-  } counting;
+  } counting{files};
   const std::string huge = dir.Write("huge.jpg", test::Fixture("rgb.jpg"));
   std::filesystem::resize_file(huge, kMaxPictureFileBytes + 1);  // sparse: costs no disk
   ASSERT_EQ(::mkfifo((dir.Path() + "pipe.bmp").c_str(), 0600), 0);
