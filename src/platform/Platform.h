@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pictures/Composition.h"
@@ -23,5 +24,12 @@ std::unique_ptr<PlatformPictures> MakePlatformPictures();
 std::string FullPath(const std::string& path);
 // The running program's own file, full path; empty when the system will not say.
 std::string ProgramPath();
+
+// One character as the data files of this system hold it: Windows-1252 on Linux, the ANSI
+// code page on Windows. Nothing when the code page has no such character.
+std::optional<std::string> CodePageCharacter(char32_t c);
+// A command-line argument as UTF-8 (Windows hands programs their arguments in the ANSI code
+// page; Linux as they were typed).
+std::string ArgumentToUtf8(const std::string& argument);
 
 }  // namespace lumora

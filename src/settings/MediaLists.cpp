@@ -1,5 +1,6 @@
 #include "settings/MediaLists.h"
 
+#include "settings/SaverSetting.h"
 #include "settings/Text.h"
 
 namespace lumora {
@@ -14,6 +15,11 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
     pos = at + from.size();
   }
   return out.append(s, pos);
+}
+
+// Neither a drive, an address nor a path from a root: "Pictures\\Sea.jpg", "a.jpg".
+bool IsRelativePath(std::string_view path) {
+  return !path.empty() && path.find(':') == std::string_view::npos && path[0] != '\\' && path[0] != '/';
 }
 
 }  // namespace
@@ -36,10 +42,12 @@ void MediaLoader::Drop(const char* section, const std::string& key, std::string 
 void MediaLoader::LoadMediaList(const IniFile& data, MediaKind kind, MediaList& list) {
   const char* section = SectionName(kind);
   section_ = section;
+  const bool fromSaver = data.ReadBool("Set", kMediaRelativeToSaverKey, false);
   for (const std::string& key : data.ReadSection(section)) {
     key_ = key;
     // A key cannot hold '=': the builder writes "**" in its place.
     std::string path = ReplaceAll(key, "**", "=");
+    if (fromSaver && IsRelativePath(path)) path = location_.ExeFolder + path;
     if (!ResolveMediaPath(path)) {
       Drop(section, key,
            files_.FolderExists(path)

@@ -88,6 +88,8 @@ const std::vector<SettingKey>& SettingKeys() {
     {"Set", "MediaPlayerMp3", KeyKind::Boolean, 0, "", &TSaverSetting::MediaPlayerMp3, true},
     {"Set", "TransparentMode", KeyKind::Boolean, 0, "", &TSaverSetting::TransparentMode, true},
     {"Set", "TransparentModeColor", KeyKind::Colour, 0, "", &TSaverSetting::TransparentModeColor, true},
+    // Ours, not the builder's: the dialog leaves it as the file has it.
+    {"Set", kMediaRelativeToSaverKey, KeyKind::Boolean, 0, "", &TSaverSetting::MediaRelativeToSaver, false},
   };
   return keys;
 }

@@ -66,7 +66,12 @@ struct TSaverSetting {
   std::string Back_Image_Filename, Back_Image_Path, Author, Website, ScrEmail;
   bool MediaPlayerMp3 = false, TransparentMode = false;
   TColor TransparentModeColor = 0;
+  // Relative media entries are taken from the saver's folder (shows made to be moved).
+  bool MediaRelativeToSaver = false;
 };
+
+// Read by the media load too, which comes before the settings.
+inline constexpr const char* kMediaRelativeToSaverKey = "MediaRelativeToSaver";
 
 enum class KeyKind { Boolean, Integer, Colour, Text, Position };
 

@@ -137,6 +137,17 @@ uint32_t Cp1252CodePoint(unsigned char c) {
   return c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c;
 }
 
+}  // namespace
+
+std::optional<unsigned char> Cp1252Byte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
+  for (unsigned c = 0x80; c < 0xA0; ++c)
+    if (Cp1252CodePoint(static_cast<unsigned char>(c)) == cp) return static_cast<unsigned char>(c);
+  return std::nullopt;
+}
+
+namespace {
+
 // The code points of valid UTF-8 with at least one character beyond ASCII; nothing otherwise.
 std::optional<std::u32string> Utf8CodePoints(std::string_view text) {
   std::u32string out;
@@ -167,6 +178,8 @@ std::optional<std::u32string> Utf8CodePoints(std::string_view text) {
   return out;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -184,8 +197,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 std::u32string SaverTextCodePoints(std::string_view text) {
   if (std::optional<std::u32string> utf8 = Utf8CodePoints(text)) return std::move(*utf8);

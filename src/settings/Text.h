@@ -32,6 +32,9 @@ bool IsProfileSpace(unsigned char c);
 // (Windows-1252) of stored data files.
 std::u32string SaverTextCodePoints(std::string_view text);
 std::string SaverTextToUtf8(std::string_view text);
+void AppendUtf8(std::string& out, uint32_t cp);
+// The Windows-1252 byte of a character; nothing when the code page has none.
+std::optional<unsigned char> Cp1252Byte(char32_t cp);
 
 bool IsPathSeparator(char c);  // backslash, colon or slash
 bool EndsWithFolderSeparator(std::string_view path);

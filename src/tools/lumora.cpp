@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "tools/Inspect.h"
+#include "tools/MakeShow.h"
 #include "tools/Record.h"
 #include "tools/Render.h"
 
@@ -23,6 +24,19 @@ constexpr const char* kUsage =
     "       lumora record SAVER_OR_DATA_FILE [--size WxH] [--seconds N] [--seed K] [--builder-folder DIR] OUT\n"
     "  The show played on a virtual clock, without a display, into BMP frames or a .gif\n"
     "  (--size from 16x16 to 7680x4320, 800x600 unless given; --seconds 1 to 3600, 20 unless given).\n"
+    "       lumora make-show --name NAME --pictures DIR [--pictures DIR...] [--music DIR] [options] OUT\n"
+    "  A show folder OUT, ready to install on Windows: NAME.scr (a copy of the saver), NAME.002\n"
+    "  and copies of the pictures and music in OUT/Pictures and OUT/Music. Options:\n"
+    "    --subfolders              take the folders' subfolders too\n"
+    "    --author TEXT  --exit-message TEXT (a line break as a new line)\n"
+    "    --interval SECONDS (1-1000, 6)  --speed 1-5 (1 fastest, 3)  --order random|list (random)\n"
+    "    --picture-size shrink|fill (shrink: only larger pictures are scaled down)\n"
+    "    --captions none|below|above|bottom|top (none)  --caption-extensions\n"
+    "    --font NAME (Arial)  --font-size POINTS (20)  --background RRGGBB (000000)\n"
+    "    --exit-on mouse|click|key|escape (click: a click or a key)  --transitions 1-20,25 (all)\n"
+    "    --link                    entries name the original files instead of copies\n"
+    "    --64-bit                  the 64-bit saver (32-bit unless given)  --saver PATH\n"
+    "    --replace                 write into an existing OUT  --preview OUT.gif (its first 10 s)\n"
     "       lumora help | --help | COMMAND --help      lumora --version\n"
     "\n"
     "--seed K: 0 to 4294967295 (1 unless given). Frame folders get frame-00000.bmp, frame-00001.bmp,\n"
@@ -85,6 +99,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "inspect") == 0) return Inspect(rest);
   if (std::strcmp(argv[1], "record") == 0) return lumora::RecordCommand(rest);
+  if (std::strcmp(argv[1], "make-show") == 0) return lumora::MakeShowCommand(rest);
   if (std::strcmp(argv[1], "render-frame") == 0) return lumora::RenderFrameCommand(rest);
   if (std::strcmp(argv[1], "render-transition") == 0) return lumora::RenderTransitionCommand(rest);
   return Usage(("unknown command " + std::string(argv[1])).c_str());

@@ -54,6 +54,26 @@ TEST_F(MediaFixture, EntriesAreTakenSwitchedOffOrFoundElsewhere) {
                    "builder's sample folder"}));
 }
 
+// A made show keeps its media in folders beside the saver, so that it can be moved: with
+// MediaRelativeToSaver a relative entry is taken from the saver's folder, not from wherever
+// the saver was started; without it, the name alone is looked for there, as always.
+TEST_F(MediaFixture, RelativeEntriesFromTheSaverFolderWhenTheShowAsks) {
+  files.AddFile("C:\\Savers\\Pictures\\sea.jpg");
+  files.AddFile("C:\\Savers\\Pictures\\Sub\\a.gif");
+  files.AddFile("C:\\Savers\\sea.jpg");  // what the name-only look-up finds
+  files.AddFile("C:\\Elsewhere\\x.jpg");
+  const std::string entries =
+      "[Pictures]\nPictures\\sea.jpg=1\nPictures\\Sub\\=1\nC:\\Elsewhere\\x.jpg=1\n"
+      "\\\\server\\share\\y.jpg=1\nhttp://example.com/p.jpg=1\n";
+  EXPECT_EQ(Load(MediaKind::Pictures, "[Set]\nMediaRelativeToSaver=1\n" + entries),
+            (Items{"C:\\Savers\\Pictures\\sea.jpg", "C:\\Savers\\Pictures\\Sub\\a.gif",
+                   "C:\\Elsewhere\\x.jpg", "http://example.com/p.jpg"}));
+  dropped.clear();
+  EXPECT_EQ(Load(MediaKind::Pictures, entries),
+            (Items{"C:\\Savers\\sea.jpg", "Pictures\\Sub\\", "C:\\Elsewhere\\x.jpg",
+                   "http://example.com/p.jpg"}));
+}
+
 TEST_F(MediaFixture, SwitchedOffEntryIsLeftOut) {
   files.AddFile("C:\\Pics\\sunset.jpg");
   EXPECT_EQ(Load(MediaKind::Music, "[Music]\nC:\\Pics\\sunset.jpg=0\n"), Items{});

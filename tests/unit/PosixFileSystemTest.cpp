@@ -53,6 +53,21 @@ TEST(PosixFileSystem, OnlyRegularFilesAreFiles) {
   checks.get();
 }
 
+// Data files hold names in Windows-1252, Linux names are UTF-8: each part of a path that is
+// not UTF-8 finds the UTF-8 name, unless a name of those very bytes exists.
+TEST(PosixFileSystem, NamesInTheWindowsCodePageFindTheirUtf8Files) {
+  test::TempFolder dir;
+  dir.Write("\xC3\x89t\xC3\xA9/caf\xC3\xA9.jpg", "utf8");  // Été/café.jpg
+  dir.Write("na\xEFve.jpg", "latin1 bytes");                 // a name of the 1252 bytes themselves
+  dir.Write("na\xC3\xAFve.jpg", "utf8 twin");
+  PosixFileSystem fs;
+  EXPECT_EQ(fs.ReadFile(dir.Path() + "\xC9t\xE9\\caf\xE9.jpg"), "utf8");        // both parts in 1252
+  EXPECT_EQ(fs.ReadFile(dir.Path() + "\xC3\x89t\xC3\xA9\\caf\xE9.jpg"), "utf8");  // a UTF-8 folder, a 1252 name
+  EXPECT_TRUE(fs.FolderExists(dir.Path() + "\xC9t\xE9\\"));
+  EXPECT_EQ(fs.ReadFile(dir.Path() + "na\xEFve.jpg"), "latin1 bytes");
+  EXPECT_FALSE(fs.FileExists(dir.Path() + "caf\xE9.jpg"));
+}
+
 TEST(PosixFileSystem, ReplaceFileContentSwapsContentAndKeepsTheMode) {
   test::TempFolder dir;
   const std::string path = dir.Write("data.002", "old");

@@ -1,5 +1,6 @@
 // Files and folders on a POSIX system. The saver's paths use backslashes; here they are
-// read as slashes, so that Windows-style data files work on Linux paths too.
+// read as slashes, and names in the Windows code page find their UTF-8 files, so that
+// Windows-style data files work on Linux paths too.
 #pragma once
 
 #include "platform/FileSystem.h"

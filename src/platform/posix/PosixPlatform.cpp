@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/posix/FreeTypeText.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "settings/Text.h"
 
 namespace lumora {
 
@@ -29,5 +30,13 @@ std::string ProgramPath() {
   ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
   return n > 0 && static_cast<size_t>(n) < buffer.size() ? std::string(buffer.data(), static_cast<size_t>(n)) : "";
 }
+
+std::optional<std::string> CodePageCharacter(char32_t c) {
+  const std::optional<unsigned char> b = Cp1252Byte(c);
+  if (!b) return std::nullopt;
+  return std::string(1, static_cast<char>(*b));
+}
+
+std::string ArgumentToUtf8(const std::string& argument) { return argument; }
 
 }  // namespace lumora

@@ -68,4 +68,33 @@ std::string ProgramPath() {
   return std::string(buffer, n < sizeof buffer ? n : 0);
 }
 
+std::optional<std::string> CodePageCharacter(char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  wchar_t wide[2];
+  int n = 1;
+  if (c >= 0x10000) {
+    wide[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+    wide[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    n = 2;
+  } else {
+    wide[0] = static_cast<wchar_t>(c);
+  }
+  char out[8];
+  BOOL usedDefault = FALSE;
+  const int len = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, n, out, sizeof out, nullptr, &usedDefault);
+  if (len <= 0 || usedDefault) return std::nullopt;
+  return std::string(out, static_cast<size_t>(len));
+}
+
+std::string ArgumentToUtf8(const std::string& argument) {
+  if (argument.empty()) return argument;
+  const int n = MultiByteToWideChar(CP_ACP, 0, argument.data(), static_cast<int>(argument.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, argument.data(), static_cast<int>(argument.size()), wide.data(), n);
+  const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(m), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
+  return out;
+}
+
 }  // namespace lumora

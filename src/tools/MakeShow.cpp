@@ -1,0 +1,667 @@
+#include "tools/MakeShow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "pictures/PictureLoader.h"
+#include "platform/Platform.h"
+#include "settings/SaverData.h"
+#include "settings/SaverSetting.h"
+#include "settings/Text.h"
+#include "tools/Options.h"
+#include "tools/Record.h"
+
+namespace lumora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// Paths inside the tool are UTF-8 (Linux: the bytes as they are); the file system gets them
+// as such, so that any name is reached on Windows too.
+fs::path U8Path(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+std::string U8(const fs::path& p) {
+  const std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "lumora: %s\n", message.c_str());
+  return 2;
+}
+
+std::string UpperExt(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return ext;
+}
+
+enum class Kind { Pictures, Music };
+
+// What the saver takes of a file by its extension; the first bytes a picture of that kind
+// begins with (empty: not checked).
+struct Accepted {
+  const char* Ext;
+  const char* Magic;
+  const char* KindName;
+};
+constexpr Accepted kPictureKinds[] = {{".JPG", "\xFF\xD8\xFF", "JPEG"}, {".JPEG", "\xFF\xD8\xFF", "JPEG"},
+                                      {".GIF", "GIF8", "GIF"},         {".BMP", "BM", "BMP"}};
+constexpr Accepted kMusicKinds[] = {{".MP3", "", "MP3"}, {".WAV", "RIFF", "WAVE"}, {".MID", "MThd", "MIDI"},
+                                    {".MIDI", "MThd", "MIDI"}, {".WMA", "", "WMA"}};
+
+struct Source {
+  std::string Path;  // UTF-8
+  std::string Name;  // UTF-8
+  uint64_t Size = 0;
+};
+struct LeftOut {
+  std::string Path;
+  std::string Why;
+};
+
+struct Gathered {
+  std::vector<Source> Files;
+  std::vector<LeftOut> Left;
+};
+
+std::optional<std::string> FirstBytes(const std::string& path, size_t n) {
+  std::ifstream in(U8Path(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(n, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(n));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
+  const std::string path = U8(e.path()), name = U8(e.path().filename());
+  std::error_code ec;
+  if (!e.is_regular_file(ec)) return out.Left.push_back({path, "not a regular file"});
+  const std::string ext = UpperExt(name);
+  const Accepted* found = nullptr;
+  if (kind == Kind::Pictures) {
+    for (const Accepted& a : kPictureKinds) if (ext == a.Ext) found = &a;
+  } else {
+    for (const Accepted& a : kMusicKinds) if (ext == a.Ext) found = &a;
+  }
+  if (!found) {
+    return out.Left.push_back(
+        {path, kind == Kind::Pictures ? "not a kind of picture the saver shows (it takes .jpg, .jpeg, .gif and .bmp)"
+                                      : "not a kind of music the saver plays (it takes .mp3, .wav, .mid, .midi and .wma)"});
+  }
+  const uint64_t size = e.file_size(ec);
+  if (ec) return out.Left.push_back({path, "its size cannot be read"});
+  if (size == 0) return out.Left.push_back({path, "empty"});
+  if (kind == Kind::Pictures && size > kMaxPictureFileBytes)
+    return out.Left.push_back({path, "larger than any picture the saver shows (1 GiB)"});
+  const size_t magic = std::strlen(found->Magic);
+  const std::optional<std::string> head = FirstBytes(path, std::max<size_t>(magic, 1));
+  if (!head) return out.Left.push_back({path, "cannot be read"});
+  if (head->compare(0, magic, found->Magic) != 0)
+    return out.Left.push_back({path, std::string("not a ") + found->KindName + " file, whatever its name says"});
+  out.Files.push_back({path, name, size});
+}
+
+// Files by name, then (with subfolders) each subfolder by name; a folder met twice through
+// links is walked once.
+void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>& seen, Gathered& out) {
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(folder, ec);
+  if (!ec && !seen.insert(canonical).second) return;
+  std::vector<fs::directory_entry> files, folders;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code e2;
+    (it->is_directory(e2) ? folders : files).push_back(*it);
+  }
+  if (ec) return out.Left.push_back({U8(folder), "the folder cannot be listed: " + ec.message()});
+  const auto byName = [](const fs::directory_entry& a, const fs::directory_entry& b) {
+    return a.path().filename().u8string() < b.path().filename().u8string();
+  };
+  std::sort(files.begin(), files.end(), byName);
+  std::sort(folders.begin(), folders.end(), byName);
+  for (const auto& f : files) Consider(f, kind, out);
+  if (subfolders)
+    for (const auto& f : folders) Walk(f.path(), kind, true, seen, out);
+}
+
+// Text for the data file: every character the code page holds, others as '?'.
+std::string EncodeText(const std::string& utf8, bool& lossy) {
+  std::string out;
+  for (char32_t c : SaverTextCodePoints(utf8)) {
+    if (std::optional<std::string> e = CodePageCharacter(c)) out += *e;
+    else { out += '?'; lossy = true; }
+  }
+  return out;
+}
+std::optional<std::string> EncodeExactly(const std::string& utf8) {
+  bool lossy = false;
+  std::string out = EncodeText(utf8, lossy);
+  if (lossy) return std::nullopt;
+  return out;
+}
+
+// "Sea (2).jpg": the extension, being ASCII, stands at the same place in every encoding.
+std::string WithSuffix(const std::string& name, const std::string& suffix) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+// A name kept as a media key: the builder writes "**" for '=', which a key cannot hold.
+std::string AsKey(const std::string& encoded) {
+  std::string out;
+  for (char c : encoded) out += c == '=' ? std::string("**") : std::string(1, c);
+  return out;
+}
+
+// 0x14C (x86), 0x8664 (x64), or nothing when the file is not a Windows program.
+std::optional<uint16_t> PeMachine(const std::string& path) {
+  const std::optional<std::string> head = FirstBytes(path, 4096);
+  if (!head || head->size() < 0x40 || head->compare(0, 2, "MZ") != 0) return std::nullopt;
+  const auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>((*head)[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>((*head)[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>((*head)[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>((*head)[at + 3])) << 24;
+  };
+  const uint32_t pe = u32(0x3C);
+  if (pe > head->size() - 6 || head->compare(pe, 4, std::string("PE\0\0", 4)) != 0) return std::nullopt;
+  return static_cast<uint16_t>(static_cast<unsigned char>((*head)[pe + 4]) |
+                               static_cast<unsigned char>((*head)[pe + 5]) << 8);
+}
+const char* Bits(uint16_t machine) { return machine == 0x8664 ? "64-bit" : machine == 0x14C ? "32-bit" : "other"; }
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(U8Path(path), ec);
+}
+
+// The builds keep lumora and the saver side by side (Windows) or in sibling trees (Linux).
+std::optional<std::string> DefaultSaver(bool wide) {
+  const fs::path tool = U8Path(ArgumentToUtf8(ProgramPath()));
+  if (tool.empty()) return std::nullopt;
+  const uint16_t want = wide ? 0x8664 : 0x14C;
+  for (const fs::path& p : {tool.parent_path() / "Lumora.scr",
+                            tool.parent_path().parent_path() / (wide ? "win64" : "win32") / "Lumora.scr"}) {
+    if (IsFile(U8(p)) && PeMachine(U8(p)) == want) return U8(p);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> MatchingMpegLibrary(const std::string& saver, uint16_t machine) {
+  const fs::path folder = U8Path(saver).parent_path();
+  for (const fs::path& p : {folder / "mpegdll.dll", folder / "mpegdll" / "mpegdll.dll"})
+    if (IsFile(U8(p)) && PeMachine(U8(p)) == machine) return U8(p);
+  return std::nullopt;
+}
+
+// Where a path points, as the saver's own file access compares paths.
+std::string Normal(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!out.empty() && out.back() == '/') continue;
+      c = '/';
+    }
+    out += c;
+  }
+#ifdef _WIN32
+  out = FoldedText(out);
+#endif
+  return out;
+}
+
+// The show folder as it will be, for the saver's own load before anything is written: the
+// data file from memory, the planned copies as the files they copy.
+class PlannedShow final : public ForwardingFileSystem {
+ public:
+  PlannedShow(FileSystem& inner, std::string folder, std::string dataPath, std::string dataText)
+      : ForwardingFileSystem(inner), folder_(Normal(folder + "/")), data_(Normal(dataPath)),
+        dataName_(FileNamePart(dataPath)), text_(std::move(dataText)) {}
+
+  void Plan(const std::string& relative, const Source& s) { planned_[Normal(folder_ + relative)] = s.Size; }
+
+  bool FileExists(const std::string& p) override {
+    return Normal(p) == data_ || planned_.count(Normal(p)) || (!Inside(p) && inner_.FileExists(p));
+  }
+  std::optional<FileStamp> Stamp(const std::string& p) override {
+    if (Normal(p) == data_) return FileStamp{text_.size(), 0};
+    if (auto it = planned_.find(Normal(p)); it != planned_.end()) return FileStamp{it->second, 0};
+    return Inside(p) ? std::nullopt : inner_.Stamp(p);
+  }
+  bool FolderExists(const std::string& p) override {
+    const std::string n = Normal(p + "/");
+    if (n == folder_) return true;
+    for (const auto& [path, size] : planned_)
+      if (path.compare(0, n.size(), n) == 0) return true;
+    return !Inside(p) && inner_.FolderExists(p);
+  }
+  std::optional<std::vector<std::string>> ListFiles(const std::string& f, const std::string& pattern) override {
+    if (Normal(f + "/") != folder_) return inner_.ListFiles(f, pattern);
+    std::vector<std::string> names;
+    if (MatchesWildcard(dataName_, pattern)) names.push_back(dataName_);
+    return names;
+  }
+  std::optional<std::string> ReadFilePrefix(const std::string& p, size_t maxBytes, bool& truncated) override {
+    truncated = false;
+    if (Normal(p) != data_) return Inside(p) ? std::nullopt : inner_.ReadFilePrefix(p, maxBytes, truncated);
+    truncated = text_.size() > maxBytes;
+    return text_.substr(0, maxBytes);
+  }
+  bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
+
+ private:
+  bool Inside(const std::string& p) const { return Normal(p).compare(0, folder_.size(), folder_) == 0; }
+
+  std::string folder_, data_, dataName_, text_;
+  std::map<std::string, uint64_t> planned_;
+};
+
+struct Options {
+  std::string Name, Author, ExitMessage, Out;
+  std::vector<std::string> PictureFolders;
+  std::optional<std::string> MusicFolder, Saver, Preview;
+  bool Subfolders = false, Link = false, Replace = false, Wide = false, CaptionExtensions = false,
+       RandomOrder = true, Fill = false;
+  int Interval = 6, Speed = 3, Position = 0, FontSize = 20;
+  std::string Font = "Arial";
+  int32_t Background = 0;  // 0x00BBGGRR
+  std::string ExitOn = "click";
+  std::optional<std::vector<int>> Transitions;
+};
+
+constexpr const char* kCaptionPlaces[] = {"none", "below", "above", "bottom", "top"};
+
+// "1-20,25,30-31": styles from 1 to 127.
+std::optional<std::vector<int>> ParseStyles(const std::string& text) {
+  std::vector<int> styles;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = text.substr(at, comma - at);
+    const size_t dash = item.find('-');
+    const auto lo = ParseWhole(item.substr(0, dash), 1, 127);
+    const auto hi = dash == std::string::npos ? lo : ParseWhole(item.substr(dash + 1), 1, 127);
+    if (!lo || !hi || *hi < *lo) return std::nullopt;
+    for (uint64_t s = *lo; s <= *hi; ++s) styles.push_back(static_cast<int>(s));
+    at = comma + 1;
+  }
+  return styles;
+}
+
+std::optional<int32_t> ParseColour(std::string text) {  // RRGGBB, '#' optional
+  if (!text.empty() && text[0] == '#') text.erase(0, 1);
+  if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
+  const unsigned long rgb = std::stoul(text, nullptr, 16);
+  return static_cast<int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::optional<std::string> v;
+    const auto value = [&]() -> bool {
+      if (i + 1 >= args.size()) return false;
+      v = ArgumentToUtf8(args[++i]);
+      return true;
+    };
+    const auto number = [&](int lo, int hi, int& into) {
+      if (!value()) return false;
+      const auto n = ParseWhole(*v, static_cast<uint64_t>(lo), static_cast<uint64_t>(hi));
+      if (n) into = static_cast<int>(*n);
+      return n.has_value();
+    };
+    if (a == "--name") {
+      if (!value() || v->empty()) return "--name needs the show's name";
+      o.Name = *v;
+    } else if (a == "--pictures") {
+      if (!value()) return "--pictures needs a folder";
+      o.PictureFolders.push_back(*v);
+    } else if (a == "--music") {
+      if (!value()) return "--music needs a folder";
+      o.MusicFolder = *v;
+    } else if (a == "--author") {
+      if (!value()) return "--author needs a name";
+      o.Author = *v;
+    } else if (a == "--exit-message") {
+      if (!value()) return "--exit-message needs a text";
+      o.ExitMessage = *v;
+    } else if (a == "--interval") {
+      if (!number(1, 1000, o.Interval)) return "--interval takes seconds from 1 to 1000";
+    } else if (a == "--speed") {
+      if (!number(1, 5, o.Speed)) return "--speed takes 1 (fastest) to 5 (slowest)";
+    } else if (a == "--order") {
+      if (!value() || (*v != "random" && *v != "list")) return "--order takes random or list";
+      o.RandomOrder = *v == "random";
+    } else if (a == "--picture-size") {
+      if (!value() || (*v != "shrink" && *v != "fill")) return "--picture-size takes shrink or fill";
+      o.Fill = *v == "fill";
+    } else if (a == "--captions") {
+      if (!value()) return "--captions takes none, below, above, bottom or top";
+      const auto* place = std::find(std::begin(kCaptionPlaces), std::end(kCaptionPlaces), *v);
+      if (place == std::end(kCaptionPlaces)) return "--captions takes none, below, above, bottom or top";
+      o.Position = static_cast<int>(place - std::begin(kCaptionPlaces));
+    } else if (a == "--caption-extensions") {
+      o.CaptionExtensions = true;
+    } else if (a == "--font") {
+      if (!value() || v->empty()) return "--font needs a font name";
+      o.Font = *v;
+    } else if (a == "--font-size") {
+      if (!number(4, 200, o.FontSize)) return "--font-size takes points from 4 to 200";
+    } else if (a == "--background") {
+      std::optional<int32_t> c = value() ? ParseColour(*v) : std::nullopt;
+      if (!c) return "--background takes a colour as RRGGBB (ff8000 is orange)";
+      o.Background = *c;
+    } else if (a == "--exit-on") {
+      if (!value() || (*v != "mouse" && *v != "click" && *v != "key" && *v != "escape"))
+        return "--exit-on takes mouse, click, key or escape";
+      o.ExitOn = *v;
+    } else if (a == "--transitions") {
+      if (!value() || !(o.Transitions = ParseStyles(*v))) return "--transitions takes styles from 1 to 127, as 1-20,25";
+    } else if (a == "--subfolders") {
+      o.Subfolders = true;
+    } else if (a == "--link") {
+      o.Link = true;
+    } else if (a == "--replace") {
+      o.Replace = true;
+    } else if (a == "--64-bit") {
+      o.Wide = true;
+    } else if (a == "--saver") {
+      if (!value()) return "--saver needs the path of a saver (.scr)";
+      o.Saver = *v;
+    } else if (a == "--preview") {
+      if (!value()) return "--preview needs the path of a .gif";
+      o.Preview = *v;
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      return "unknown option " + a;
+    } else if (o.Out.empty()) {
+      o.Out = ArgumentToUtf8(a);
+    } else {
+      return "unexpected argument " + a;
+    }
+  }
+  if (o.Name.empty()) return "make-show needs --name NAME";
+  if (o.PictureFolders.empty()) return "make-show needs at least one --pictures FOLDER";
+  if (o.Out.empty()) return "make-show needs the folder to write the show into";
+  return std::nullopt;
+}
+
+// The data file, in the code page of data files, with Windows line endings.
+class DataText {
+ public:
+  void Section(const char* name) { text_ += std::string("[") + name + "]\r\n"; }
+  void Key(const std::string& key, const std::string& value) { text_ += key + "=" + value + "\r\n"; }
+  void Key(const std::string& key, int64_t value) { Key(key, std::to_string(value)); }
+  void Comment(const std::string& text) { text_ += "; " + text + "\r\n"; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+std::string Megabytes(uint64_t bytes) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  return buffer;
+}
+
+void PrintLeftOut(const std::vector<LeftOut>& left) {
+  constexpr size_t kShown = 30;
+  for (size_t i = 0; i < left.size() && i < kShown; ++i)
+    std::fprintf(stderr, "  left out: %s: %s\n", left[i].Path.c_str(), left[i].Why.c_str());
+  if (left.size() > kShown) std::fprintf(stderr, "  ... and %zu more left out\n", left.size() - kShown);
+}
+
+struct Planned {
+  const Source* From;
+  std::string Entry;       // the media key, relative to the show folder or the original's path
+  std::string FileName;    // encoded, for the captions section
+  std::string TargetUtf8;  // the copy's path, when copied
+};
+
+// A file name as a made show stores it: the characters that the code page of data files
+// holds and Windows allows in names, each other one as '_', no trailing dots or blanks.
+struct ShowFileName {
+  std::string Encoded;  // in the data files' code page, for the data file
+  std::string Utf8;     // the same characters, for the file system
+};
+ShowFileName SafeShowFileName(const std::string& name) {
+  ShowFileName out;
+  for (char32_t c : SaverTextCodePoints(name)) {
+    std::optional<std::string> e;
+    if (c >= 0x20 && c != 0x7F && !(c < 0x80 && std::strchr("\\/:*?\"<>|", static_cast<int>(c))))
+      e = CodePageCharacter(c);
+    if (!e) {
+      out.Encoded += '_';
+      out.Utf8 += '_';
+    } else {
+      out.Encoded += *e;
+      AppendUtf8(out.Utf8, c);
+    }
+  }
+  // Windows drops trailing dots and blanks from names.
+  while (!out.Encoded.empty() && (out.Encoded.back() == '.' || out.Encoded.back() == ' ')) {
+    out.Encoded.pop_back();
+    out.Utf8.pop_back();
+  }
+  if (out.Encoded.empty()) out = {"_", "_"};
+  return out;
+}
+
+}  // namespace
+
+int MakeShowCommand(const std::vector<std::string>& args) {
+  Options o;
+  if (std::optional<std::string> problem = ParseOptions(args, o)) return Fail(*problem);
+
+  // The name becomes file names: it must be one, and the data file must be able to hold it.
+  const std::optional<std::string> encodedName = EncodeExactly(o.Name);
+  if (!encodedName || SafeShowFileName(o.Name).Utf8 != o.Name || o.Name.find('~') != std::string::npos)
+    return Fail("--name must be a file name without \\ / : * ? \" < > | ~ and in the Windows code page: " + o.Name);
+
+  const fs::path out = fs::absolute(U8Path(o.Out));
+  std::error_code ec;
+  if (fs::exists(out, ec) && !o.Replace)
+    return Fail(U8(out) + " exists already: give --replace to write the show into it");
+  if (fs::exists(out, ec) && !fs::is_directory(out, ec)) return Fail(U8(out) + " is not a folder");
+
+  // The saver, and the MP3 library of the same architecture.
+  const std::optional<std::string> saver = o.Saver ? std::optional(*o.Saver) : DefaultSaver(o.Wide);
+  if (!saver) {
+    return Fail(std::string("no ") + (o.Wide ? "64" : "32") +
+                "-bit Lumora.scr found beside this tool or in the build trees: give --saver PATH");
+  }
+  const std::optional<uint16_t> machine = PeMachine(*saver);
+  if (!IsFile(*saver) || !machine) return Fail(*saver + " is not a Windows program");
+  if (o.Saver && o.Wide && *machine != 0x8664) return Fail(*saver + " is not a 64-bit saver");
+
+  Gathered pictures, music;
+  std::set<fs::path> seen;
+  for (const std::string& folder : o.PictureFolders) {
+    if (!fs::is_directory(U8Path(folder), ec)) return Fail("the picture folder " + folder + " is not a folder");
+    Walk(U8Path(folder), Kind::Pictures, o.Subfolders, seen, pictures);
+  }
+  if (o.MusicFolder) {
+    if (!fs::is_directory(U8Path(*o.MusicFolder), ec)) return Fail("the music folder " + *o.MusicFolder + " is not a folder");
+    seen.clear();
+    Walk(U8Path(*o.MusicFolder), Kind::Music, o.Subfolders, seen, music);
+  }
+
+  // Entries: copies under safe, distinct names in Pictures and Music, or the originals.
+  std::vector<LeftOut> left = pictures.Left;
+  left.insert(left.end(), music.Left.begin(), music.Left.end());
+  const auto plan = [&](const Gathered& g, const char* folder, std::vector<Planned>& into) {
+    std::set<std::string> taken, keys;
+    for (const Source& s : g.Files) {
+      if (o.Link) {
+        const std::optional<std::string> path = EncodeExactly(U8(fs::absolute(U8Path(s.Path))));
+        if (!path) {
+          left.push_back({s.Path, "its path cannot be written in the Windows code page: copy the show instead of --link"});
+          continue;
+        }
+        if (!keys.insert(FoldedText(*path)).second) {
+          left.push_back({s.Path, "differs from another file's path only in letter case"});
+          continue;
+        }
+        into.push_back({&s, AsKey(*path), std::string(FileNamePart(*path)), ""});
+        continue;
+      }
+      const ShowFileName safe = SafeShowFileName(s.Name);
+      ShowFileName name = safe;
+      for (int n = 2; !taken.insert(FoldedText(name.Encoded)).second; ++n) {
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        name = {WithSuffix(safe.Encoded, suffix), WithSuffix(safe.Utf8, suffix)};
+      }
+      into.push_back({&s, AsKey(std::string(folder) + "\\" + name.Encoded), name.Encoded,
+                      U8(out / folder / U8Path(name.Utf8))});
+    }
+  };
+  std::vector<Planned> shownPictures, tracks;
+  plan(pictures, "Pictures", shownPictures);
+  plan(music, "Music", tracks);
+
+  if (shownPictures.empty()) {
+    PrintLeftOut(left);
+    return Fail("no picture the saver can show was found in the picture folders: nothing was written");
+  }
+
+  const bool anyMp3 = std::any_of(tracks.begin(), tracks.end(),
+                                  [](const Planned& p) { return UpperExt(p.From->Name) == ".MP3"; });
+  const std::optional<std::string> mpegLibrary = anyMp3 ? MatchingMpegLibrary(*saver, *machine) : std::nullopt;
+  if (anyMp3 && !mpegLibrary) {
+    std::fprintf(stderr, "lumora: no %s mpegdll.dll beside %s: MP3 tracks will play through the system's media player\n",
+                 Bits(*machine), saver->c_str());
+  }
+
+  // The data file.
+  bool lossy = false;
+  DataText data;
+  data.Comment("Made by lumora make-show " LUMORA_VERSION ".");
+  data.Section("Set");
+  data.Key("ScrName", *encodedName);
+  if (!o.Author.empty()) data.Key("Author", EncodeText(o.Author, lossy));
+  if (!o.ExitMessage.empty()) {
+    std::string message;
+    for (char c : o.ExitMessage) message += c == '\n' ? std::string("$$") : c == '\r' ? std::string() : std::string(1, c);
+    data.Key("nagText", EncodeText(message, lossy));
+  }
+  data.Key("ImageInterval", o.Interval);
+  data.Key("EffectSpeed2", o.Speed);
+  data.Key("RandomImage", o.RandomOrder);
+  data.Key("StetchImage", o.Fill);
+  data.Key("BackgroundColor", o.Background);
+  data.Key("PlayMusic", !tracks.empty());
+  data.Key("MouseMove", o.ExitOn == "mouse");
+  data.Key("MousePress", o.ExitOn == "mouse" || o.ExitOn == "click");
+  data.Key("KeyboardPress", o.ExitOn != "escape");
+  data.Key("OnlyEscKeyExit", o.ExitOn == "escape");
+  if (anyMp3 && !mpegLibrary) data.Key("MediaPlayerMp3", 1);
+  if (!o.Link) data.Key(kMediaRelativeToSaverKey, 1);
+  data.Section("Caption");
+  data.Key("Position", o.Position);
+  if (o.Position != 0) {
+    data.Key("FontName", EncodeText(o.Font, lossy));
+    data.Key("FontSize", o.FontSize);
+    data.Key("FontColor", 16777215);
+  }
+  data.Section("Pictures");
+  for (const Planned& p : shownPictures) data.Key(p.Entry, "1");
+  if (!tracks.empty()) {
+    data.Section("Music");
+    for (const Planned& p : tracks) data.Key(p.Entry, "1");
+  }
+  if (o.CaptionExtensions && o.Position != 0) {
+    data.Section("captions");
+    for (const Planned& p : shownPictures)
+      if (p.FileName.find('=') == std::string::npos) data.Key(p.FileName, p.FileName);
+  }
+  if (o.Transitions) {
+    data.Section("Transitions");
+    for (int style = 1; style <= 127; ++style)
+      if (std::find(o.Transitions->begin(), o.Transitions->end(), style) == o.Transitions->end()) data.Key(std::to_string(style * 3), 0);
+    if (std::any_of(o.Transitions->begin(), o.Transitions->end(), [](int s) { return s >= 119 && s <= 122; }))
+      std::fprintf(stderr, "lumora: styles 119 to 122 are never run by the saver; they stay off\n");
+  }
+  if (lossy) std::fprintf(stderr, "lumora: characters the Windows code page lacks are written as '?'\n");
+
+  // What the saver will make of it, through its own load, before anything is written.
+  const std::string outText = FullPath(o.Out);  // the form the saver's file access takes
+  const std::string scrPath = outText + kSeparator + *encodedName + ".scr";
+  auto files = MakeFileSystem();
+  auto registry = MakeRegistry();
+  PlannedShow planned(*files, outText, outText + kSeparator + *encodedName + ".002", data.Text());
+  if (!o.Link)
+    for (const auto* list : {&shownPictures, &tracks})
+      for (const Planned& p : *list) {
+        std::string relative = p.Entry;
+        for (size_t at; (at = relative.find("**")) != std::string::npos;) relative.replace(at, 2, "=");
+        planned.Plan(relative, *p.From);
+      }
+  SaverData loaded;
+  LoadSaverData(loaded, scrPath, planned, *registry, std::nullopt);
+  if (loaded.Settings.Pictures.Count() != shownPictures.size() || loaded.Settings.Music.Count() != tracks.size()) {
+    for (const DroppedEntry& d : loaded.Dropped)
+      std::fprintf(stderr, "  the saver would leave out [%s] %s: %s\n", d.Section.c_str(), SaverTextToUtf8(d.Key).c_str(),
+                   d.Reason.c_str());
+    return Fail("the saver would not take every entry of the show: nothing was written");
+  }
+
+  uint64_t pictureBytes = 0, musicBytes = 0;
+  for (const Planned& p : shownPictures) pictureBytes += p.From->Size;
+  for (const Planned& p : tracks) musicBytes += p.From->Size;
+  std::printf("%s: %zu pictures (%s), %zu music tracks (%s), %s, %s saver\n", o.Name.c_str(), shownPictures.size(),
+              Megabytes(pictureBytes).c_str(), tracks.size(), Megabytes(musicBytes).c_str(),
+              o.Link ? "linked to where they are" : "copied into the show", Bits(*machine));
+  if (!left.empty()) {
+    std::printf("%zu files left out (listed on standard error)\n", left.size());
+    PrintLeftOut(left);
+  }
+
+  // The show folder.
+  const auto copy = [&](const std::string& from, const fs::path& to) {
+    std::error_code e;
+    fs::copy_file(U8Path(from), to, fs::copy_options::overwrite_existing, e);
+    if (e) std::fprintf(stderr, "lumora: cannot copy %s to %s: %s\n", from.c_str(), U8(to).c_str(), e.message().c_str());
+    return !e;
+  };
+  fs::create_directories(out, ec);
+  if (!o.Link) {
+    if (!shownPictures.empty()) fs::create_directories(out / "Pictures", ec);
+    if (!tracks.empty()) fs::create_directories(out / "Music", ec);
+  }
+  if (ec) return Fail("cannot make the folder " + U8(out) + ": " + ec.message());
+  bool ok = true;
+  if (!o.Link)
+    for (const auto* list : {&shownPictures, &tracks})
+      for (const Planned& p : *list) ok = ok && copy(p.From->Path, U8Path(p.TargetUtf8));
+  ok = ok && copy(*saver, out / U8Path(o.Name + ".scr"));
+  if (ok && mpegLibrary) ok = copy(*mpegLibrary, out / "mpegdll.dll");
+  if (ok) {
+    std::ofstream dataFile(out / U8Path(o.Name + ".002"), std::ios::binary | std::ios::trunc);
+    dataFile.write(data.Text().data(), static_cast<std::streamsize>(data.Text().size()));
+    ok = static_cast<bool>(dataFile.flush());
+    if (!ok) std::fprintf(stderr, "lumora: cannot write %s\n", U8(out / U8Path(o.Name + ".002")).c_str());
+  }
+  if (!ok) return Fail("the show in " + U8(out) + " is incomplete");
+  std::printf("written: %s\n", U8(out / U8Path(o.Name + ".scr")).c_str());
+
+  if (o.Preview) return RecordCommand({scrPath, "--seconds", "10", *o.Preview});
+  return 0;
+}
+
+}  // namespace lumora

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# `lumora make-show` as a user meets it: a made show is what the saver loads (the same
+# pictures, music and settings, through inspect), names of every kind survive the Windows code
+# page, and nothing is written for an empty folder or over an existing show.
+#   make-show.sh LUMORA SAMPLES
+set -euo pipefail
+lumora=$1 samples=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fails() {  # expected words on standard error, then the command; it must exit non-zero
+  local words=$1; shift
+  if "$@" >out.txt 2>err.txt; then echo "FAILED: $* succeeded"; exit 1; fi
+  grep -q -- "$words" err.txt || { echo "FAILED: $* said:"; cat err.txt; exit 1; }
+  echo "ok: $* -> $(tail -1 err.txt)"
+}
+
+# A stand-in saver and MP3 library: make-show copies them and reads only their architecture.
+python3 - <<'PY'
+import struct
+def pe(path, machine):
+    h = bytearray(0x200); h[0:2] = b"MZ"; struct.pack_into("<I", h, 0x3C, 0x80)
+    h[0x80:0x84] = b"PE\0\0"; struct.pack_into("<H", h, 0x84, machine)
+    open(path, "wb").write(bytes(h))
+import os
+os.makedirs("saver32", exist_ok=True); os.makedirs("saver64/mpegdll", exist_ok=True)
+pe("saver32/Lumora.scr", 0x14C); pe("saver32/mpegdll.dll", 0x14C)
+pe("saver64/Lumora.scr", 0x8664); pe("saver64/mpegdll/mpegdll.dll", 0x8664)
+PY
+
+# Photos as people keep them: spaces, accents, other scripts, letter case, nested folders.
+mkdir -p "photos/Été 2026/deeper" photos/Sub music
+cp "$samples/Evening Sky.jpg" "photos/Evening Sky.jpg"
+cp "$samples/Plasma.gif" "photos/Café=Bar.gif"
+cp "$samples/Dunes.jpg" "photos/Дюны.jpg"
+cp "$samples/Green Sun.bmp" "photos/Sun 🌞.bmp"
+cp "$samples/Glacier.jpg" "photos/Été 2026/Glacier.JPEG"
+cp "$samples/Candy.jpg" "photos/Été 2026/deeper/candy.jpg"
+cp "$samples/Coral Reef.jpg" "photos/Sub/CANDY.jpg"
+cp "$samples/Small Sun.jpg" "photos/Sub/Дюны.jpg"
+echo notes >photos/notes.txt
+echo "not a picture" >photos/fake.jpg
+: >photos/empty.bmp
+printf 'ID3fake' >"music/Theme ü.mp3"
+printf 'RIFF....WAVEfmt ' >music/tone.wav
+printf 'plain text' >music/broken.wav
+
+"$lumora" make-show --name "Holiday Sé" --pictures photos --subfolders --music music \
+  --saver saver32/Lumora.scr --author "Ana Sé" --exit-message $'Thanks\nfor watching' \
+  --interval 9 --speed 2 --order list --picture-size fill --captions bottom --caption-extensions \
+  --background ff8000 --exit-on escape --transitions 1-5,127 show >made.txt 2>made-err.txt
+cat made.txt
+grep -q "^Holiday Sé: 8 pictures" made.txt
+grep -q "2 music tracks" made.txt
+for why in "photos/fake.jpg: not a JPEG file" "photos/empty.bmp: empty" "photos/notes.txt: not a kind of picture" \
+           "music/broken.wav: not a WAVE file"; do
+  grep -q "$why" made-err.txt || { echo "FAILED: no word of $why"; cat made-err.txt; exit 1; }
+done
+cmp saver32/Lumora.scr "show/Holiday Sé.scr"
+cmp saver32/mpegdll.dll show/mpegdll.dll
+# The data file is in Windows-1252: the name's é is one byte.
+grep -aq $'^ScrName=Holiday S\xe9\r$' "show/Holiday Sé.002"
+"$lumora" inspect "show/Holiday Sé.scr" >inspect.json
+python3 - "$work/show" <<'PY'
+import filecmp, json, os, sys
+show = sys.argv[1]
+d = json.load(open("inspect.json"))
+s = d["Settings"]
+def check(what, got, want):
+    if got != want:
+        sys.exit("FAILED: %s: %r, not %r" % (what, got, want))
+# In list order: each folder's files by name, then its subfolders; copies under names the code
+# page holds, distinct without regard to case.
+want = ["Café=Bar.gif", "Evening Sky.jpg", "Sun _.bmp", "____.jpg", "CANDY.jpg", "____ (2).jpg",
+        "Glacier.JPEG", "candy (2).jpg"]
+check("pictures", d["Pictures"], [show + "/Pictures\\" + n for n in want])
+check("music", d["Music"], [show + "/Music\\" + n for n in ["Theme ü.mp3", "tone.wav"]])
+check("dropped", d["Dropped"], [])
+sources = ["Café=Bar.gif", "Evening Sky.jpg", "Sun 🌞.bmp", "Дюны.jpg", "Sub/CANDY.jpg", "Sub/Дюны.jpg",
+           "Été 2026/Glacier.JPEG", "Été 2026/deeper/candy.jpg"]
+for name, source in zip(want, sources):
+    if not filecmp.cmp(os.path.join(show, "Pictures", name), os.path.join("photos", source), shallow=False):
+        sys.exit("FAILED: Pictures/%s is not a copy of %s" % (name, source))
+for key, value in {"ScrName": "Holiday Sé", "Author": "Ana Sé", "nagText": "Thanks$$for watching",
+                   "ImageInterval": 9, "EffectSpeed2": 2, "RandomImage": False, "StetchImage": True,
+                   "Position": 3, "BackgroundColor": 0x0080FF, "PlayMusic": True, "OnlyEscKeyExit": True,
+                   "MouseMove": False, "MousePress": False, "MediaRelativeToSaver": True,
+                   "MediaPlayerMp3": False, "FontName": "Arial", "FontSize": 20}.items():
+    check(key, s[key], value)
+check("transitions", d["Transitions"], [1, 2, 3, 4, 5, 127])
+text = open(os.path.join(show, "Holiday Sé.002"), "rb").read().decode("cp1252")
+if "\r\nCafé=Bar.gif=" in text or "\r\ncandy (2).jpg=candy (2).jpg\r\n" not in text:
+    sys.exit("FAILED: the captions section:\n" + text)
+print("ok: the made show loads as it was asked for:", len(d["Pictures"]), "pictures")
+PY
+
+# Without --subfolders only the folder itself; the 64-bit saver brings its own library.
+"$lumora" make-show --name Flat --pictures photos --music music --saver saver64/Lumora.scr --64-bit flat >/dev/null 2>&1
+"$lumora" inspect flat/Flat.scr | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert [p.rsplit("\\", 1)[1] for p in d["Pictures"]] == ["Café=Bar.gif", "Evening Sky.jpg", "Sun _.bmp", "____.jpg"], d["Pictures"]
+assert d["Settings"]["Position"] == 0 and d["Settings"]["KeyboardPress"] and d["Settings"]["MousePress"]'
+cmp saver64/mpegdll/mpegdll.dll flat/mpegdll.dll
+echo "ok: one folder, the 64-bit saver"
+
+# Linked: the entries name the originals, and what the code page cannot hold is left out.
+"$lumora" make-show --name Linked --pictures photos --link --saver saver32/Lumora.scr linked >/dev/null 2>linked-err.txt
+grep -q "Дюны.jpg: its path cannot be written in the Windows code page" linked-err.txt
+"$lumora" inspect linked/Linked.scr | python3 -c '
+import json, os, sys
+d = json.load(sys.stdin)
+want = [os.path.abspath("photos/" + n) for n in ["Café=Bar.gif", "Evening Sky.jpg"]]
+assert d["Pictures"] == want, d["Pictures"]
+assert not d["Settings"]["MediaRelativeToSaver"] and not d["Dropped"]'
+[ ! -e linked/Pictures ]
+echo "ok: a linked show"
+
+# Nothing is written for nothing to show, over an existing show, or from bad options.
+mkdir -p empty/inner
+echo text >empty/readme.txt
+fails "no picture the saver can show" "$lumora" make-show --name E --pictures empty --subfolders --saver saver32/Lumora.scr none
+[ ! -e none ] || { echo "FAILED: an empty show was written"; exit 1; }
+fails "exists already: give --replace" "$lumora" make-show --name Flat --pictures photos --saver saver32/Lumora.scr flat
+cmp saver64/Lumora.scr flat/Flat.scr
+"$lumora" make-show --name Flat --pictures photos --saver saver32/Lumora.scr --replace flat >/dev/null 2>&1
+cmp saver32/Lumora.scr flat/Flat.scr
+fails "is not a 64-bit saver" "$lumora" make-show --name X --pictures photos --saver saver32/Lumora.scr --64-bit x
+fails "is not a Windows program" "$lumora" make-show --name X --pictures photos --saver photos/notes.txt x
+fails "--name must be a file name" "$lumora" make-show --name "a/b" --pictures photos --saver saver32/Lumora.scr x
+fails "--name must be a file name" "$lumora" make-show --name "Дюны" --pictures photos --saver saver32/Lumora.scr x
+fails "--interval takes" "$lumora" make-show --name X --pictures photos --interval 0 x
+fails "--transitions takes" "$lumora" make-show --name X --pictures photos --transitions 5-2 x
+fails "is not a folder" "$lumora" make-show --name X --pictures nowhere --saver saver32/Lumora.scr x
+[ ! -e x ]
+echo "ok: nothing written where nothing should be"
+
+# A first look at the show as it plays.
+"$lumora" make-show --name Look --pictures photos --saver saver32/Lumora.scr --preview look.gif look >/dev/null 2>&1
+[ "$(head -c 6 look.gif)" = GIF89a ]
+echo "ok: the preview"
