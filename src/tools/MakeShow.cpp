@@ -274,6 +274,7 @@ class PlannedShow final : public ForwardingFileSystem {
 
 struct Options {
   std::string Name, Author, ExitMessage, Out;
+  std::string OutArgument, PreviewArgument;  // as given: the saver's own file access takes these
   std::vector<std::string> PictureFolders;
   std::optional<std::string> MusicFolder, Saver, Preview;
   bool Subfolders = false, Link = false, Replace = false, Wide = false, CaptionExtensions = false,
@@ -387,10 +388,12 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     } else if (a == "--preview") {
       if (!value()) return "--preview needs the path of a .gif";
       o.Preview = *v;
+      o.PreviewArgument = args[i];
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       return "unknown option " + a;
     } else if (o.Out.empty()) {
       o.Out = ArgumentToUtf8(a);
+      o.OutArgument = a;
     } else {
       return "unexpected argument " + a;
     }
@@ -600,7 +603,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   if (lossy) std::fprintf(stderr, "lumora: characters the Windows code page lacks are written as '?'\n");
 
   // What the saver will make of it, through its own load, before anything is written.
-  const std::string outText = FullPath(o.Out);  // the form the saver's file access takes
+  const std::string outText = FullPath(o.OutArgument);
   const std::string scrPath = outText + kSeparator + *encodedName + ".scr";
   auto files = MakeFileSystem();
   auto registry = MakeRegistry();
@@ -660,7 +663,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   if (!ok) return Fail("the show in " + U8(out) + " is incomplete");
   std::printf("written: %s\n", U8(out / U8Path(o.Name + ".scr")).c_str());
 
-  if (o.Preview) return RecordCommand({scrPath, "--seconds", "10", *o.Preview});
+  if (o.Preview) return RecordCommand({scrPath, "--seconds", "10", o.PreviewArgument});
   return 0;
 }
 

@@ -99,3 +99,40 @@ point_at_dialog() {
   echo "no window \"$name\" smaller than the screen appeared" >&2
   return 1
 }
+
+# The show on the screen shows pictures (many colours: a background is one or a few) and
+# moves on to others within ten seconds.
+screen_shows_pictures_and_moves_on() {
+  local colours=0 changed=0
+  for _ in $(seq 30); do
+    import -window root "$work/a.png"
+    colours=$(convert "$work/a.png" -format %k info:)
+    [ "$colours" -gt 50 ] && break
+    sleep 0.5
+  done
+  echo "the screen shows $colours colours"
+  [ "$colours" -gt 50 ] || return 1
+  for _ in $(seq 20); do
+    sleep 0.5
+    import -window root "$work/b.png"
+    if [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != "0" ]; then changed=1; break; fi
+  done
+  echo "the show moves on: $changed"
+  [ "$changed" -eq 1 ]
+}
+
+# A key ends the show ($pid); the author's message waits for its OK; the exit code is 0.
+key_ends_show_after_message() {
+  local rc
+  xdotool key space
+  point_at_dialog "Screen Show" 20 || return 1
+  sleep 0.5
+  xdotool key Return
+  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+  if kill -0 "$pid" 2>/dev/null; then echo "the show did not end"; return 1; fi
+  rc=0
+  wait "$pid" || rc=$?
+  pid=""
+  echo "the show ended with exit code $rc"
+  [ "$rc" -eq 0 ]
+}
