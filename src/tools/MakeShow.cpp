@@ -234,7 +234,11 @@ class PlannedShow final : public ForwardingFileSystem {
       : ForwardingFileSystem(inner), folder_(Normal(folder + "/")), data_(Normal(dataPath)),
         dataName_(FileNamePart(dataPath)), text_(std::move(dataText)) {}
 
-  void Plan(const std::string& relative, const Source& s) { planned_[Normal(folder_ + relative)] = s.Size; }
+  void Plan(const std::string& relative, const Source& s) {
+    const std::string path = Normal(folder_ + relative);
+    planned_[path] = s.Size;
+    folders_.insert(path.substr(0, path.rfind('/') + 1));
+  }
 
   bool FileExists(const std::string& p) override {
     return Normal(p) == data_ || planned_.count(Normal(p)) || (!Inside(p) && inner_.FileExists(p));
@@ -246,9 +250,7 @@ class PlannedShow final : public ForwardingFileSystem {
   }
   bool FolderExists(const std::string& p) override {
     const std::string n = Normal(p + "/");
-    if (n == folder_) return true;
-    for (const auto& [path, size] : planned_)
-      if (path.compare(0, n.size(), n) == 0) return true;
+    if (n == folder_ || folders_.count(n)) return true;
     return !Inside(p) && inner_.FolderExists(p);
   }
   std::optional<std::vector<std::string>> ListFiles(const std::string& f, const std::string& pattern) override {
@@ -270,6 +272,7 @@ class PlannedShow final : public ForwardingFileSystem {
 
   std::string folder_, data_, dataName_, text_;
   std::map<std::string, uint64_t> planned_;
+  std::set<std::string> folders_;
 };
 
 struct Options {
