@@ -14,6 +14,12 @@ TMyMusicSet::TMyMusicSet(MusicServices services) : services_(std::move(services)
 // MPEG stream is not closed first.
 TMyMusicSet::~TMyMusicSet() {
   try {
+    // A finished or paused stream stays open while the show runs; its sound device must not
+    // be left open for the process's end to tear down under the library.
+    if (mpeg_ && mpeg_->Opened()) mpeg_->Close();
+  } catch (...) {
+  }
+  try {
     mpeg_.reset();
   } catch (...) {
   }

@@ -236,6 +236,23 @@ TEST_F(Playlist, ClosingTheShowStopsTheTrackAndLateNotificationsStartNothing) {
   EXPECT_EQ(fake::calls.back(), "Close");
 }
 
+// A played-out stream stays open while the show runs; when the music set goes, the stream is
+// closed with it, so that no sound device is left for the end of the process to tear down.
+TEST_F(Playlist, AFinishedStreamIsClosedWithTheMusicSet) {
+  {
+    TMyMusicSet local(Services());
+    local.AssignMusic({"C:\\m\\a.mp3"}, false, false);
+    local.PlayMusicFile();
+    ASSERT_NE(fake::endedFlag, nullptr);
+    *fake::endedFlag = 1;
+    mpegTimer->OnTimer();
+    ASSERT_TRUE(local.MpegPlayer()->Opened());
+    ASSERT_FALSE(local.MpegPlayer()->Playing());
+    fake::calls.clear();
+  }
+  EXPECT_EQ(fake::calls, std::vector<std::string>{"Close"});
+}
+
 TEST_F(Playlist, NoMusicWithoutTheSettingOrTheList) {
   TSaverSetting settings;
   settings.PlayMusic = true;  // but the list is empty
