@@ -140,11 +140,13 @@ void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>
     for (const auto& f : folders) Walk(f.path(), kind, true, seen, out);
 }
 
-// Text for the data file: every character the code page holds, others as '?'.
+// Text for the data file: every character the code page holds, others as '?'; a control
+// character (a line break would start a line of its own) as a blank.
 std::string EncodeText(const std::string& utf8, bool& lossy) {
   std::string out;
   for (char32_t c : SaverTextCodePoints(utf8)) {
-    if (std::optional<std::string> e = CodePageCharacter(c)) out += *e;
+    if (c < 0x20 || c == 0x7F) out += ' ';
+    else if (std::optional<std::string> e = CodePageCharacter(c)) out += *e;
     else { out += '?'; lossy = true; }
   }
   return out;
@@ -496,15 +498,21 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   if (!IsFile(*saver) || !machine) return Fail(*saver + " is not a Windows program");
   if (o.Saver && o.Wide && *machine != 0x8664) return Fail(*saver + " is not a 64-bit saver");
 
+  // An earlier show in OUT is not a source of this one.
   Gathered pictures, music;
   std::set<fs::path> seen;
+  const auto notTheShow = [&] {
+    seen.clear();
+    if (fs::is_directory(out, ec)) seen.insert(fs::canonical(out, ec));
+  };
+  notTheShow();
   for (const std::string& folder : o.PictureFolders) {
     if (!fs::is_directory(U8Path(folder), ec)) return Fail("the picture folder " + folder + " is not a folder");
     Walk(U8Path(folder), Kind::Pictures, o.Subfolders, seen, pictures);
   }
   if (o.MusicFolder) {
     if (!fs::is_directory(U8Path(*o.MusicFolder), ec)) return Fail("the music folder " + *o.MusicFolder + " is not a folder");
-    seen.clear();
+    notTheShow();
     Walk(U8Path(*o.MusicFolder), Kind::Music, o.Subfolders, seen, music);
   }
 
@@ -515,7 +523,13 @@ int MakeShowCommand(const std::vector<std::string>& args) {
     std::set<std::string> taken, keys;
     for (const Source& s : g.Files) {
       if (o.Link) {
-        const std::optional<std::string> path = EncodeExactly(U8(fs::absolute(U8Path(s.Path))));
+        const std::string original = U8(fs::absolute(U8Path(s.Path)));
+        if (std::any_of(original.begin(), original.end(), [](char c) { return c >= 0 && c < 0x20; }) ||
+            original.find("**") != std::string::npos) {
+          left.push_back({s.Path, "its path holds a control character or **, which a data file cannot keep"});
+          continue;
+        }
+        const std::optional<std::string> path = EncodeExactly(original);
         if (!path) {
           left.push_back({s.Path, "its path cannot be written in the Windows code page: copy the show instead of --link"});
           continue;

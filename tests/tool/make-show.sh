@@ -114,7 +114,21 @@ want = [os.path.abspath("photos/" + n) for n in ["Café=Bar.gif", "Evening Sky.j
 assert d["Pictures"] == want, d["Pictures"]
 assert not d["Settings"]["MediaRelativeToSaver"] and not d["Dropped"]'
 [ ! -e linked/Pictures ]
-echo "ok: a linked show"
+# A name cannot write lines of its own into the data file.
+mkdir odd
+cp "$samples/Candy.jpg" "odd/a.jpg"
+cp "$samples/Candy.jpg" "odd/b.jpg"$'\n''[Transitions]'$'\n''3=0'$'\n''x.jpg'
+"$lumora" make-show --name Odd --pictures odd --link --saver saver32/Lumora.scr odd-linked >/dev/null 2>odd-err.txt
+grep -q "holds a control character" odd-err.txt
+"$lumora" make-show --name Odd --pictures odd --saver saver32/Lumora.scr odd-copied >/dev/null 2>&1
+for show in odd-linked/Odd odd-copied/Odd; do
+  "$lumora" inspect "$show.scr" | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert 1 in d["Transitions"] and len(d["Pictures"]) == int(sys.argv[1]), d' \
+    "$([ "$show" = odd-linked/Odd ] && echo 1 || echo 2)"
+done
+echo "ok: a linked show; names cannot write lines"
 
 # Nothing is written for nothing to show, over an existing show, or from bad options.
 mkdir -p empty/inner
@@ -125,6 +139,11 @@ fails "exists already: give --replace" "$lumora" make-show --name Flat --picture
 cmp saver64/Lumora.scr flat/Flat.scr
 "$lumora" make-show --name Flat --pictures photos --saver saver32/Lumora.scr --replace flat >/dev/null 2>&1
 cmp saver32/Lumora.scr flat/Flat.scr
+# A show made again inside its own picture folder does not take its earlier copies.
+"$lumora" make-show --name In --pictures photos --subfolders --saver saver32/Lumora.scr photos/show >/dev/null 2>&1
+"$lumora" make-show --name In --pictures photos --subfolders --saver saver32/Lumora.scr --replace photos/show \
+  2>/dev/null | grep -q "^In: 8 pictures"
+rm -r photos/show
 fails "is not a 64-bit saver" "$lumora" make-show --name X --pictures photos --saver saver32/Lumora.scr --64-bit x
 fails "is not a Windows program" "$lumora" make-show --name X --pictures photos --saver photos/notes.txt x
 fails "--name must be a file name" "$lumora" make-show --name "a/b" --pictures photos --saver saver32/Lumora.scr x
