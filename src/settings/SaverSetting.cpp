@@ -90,6 +90,7 @@ const std::vector<SettingKey>& SettingKeys() {
     {"Set", "TransparentModeColor", KeyKind::Colour, 0, "", &TSaverSetting::TransparentModeColor, true},
     // Ours, not the builder's: the dialog leaves it as the file has it.
     {"Set", kMediaRelativeToSaverKey, KeyKind::Boolean, 0, "", &TSaverSetting::MediaRelativeToSaver, false},
+    {"Set", "MonitorLayout", KeyKind::Integer, 0, "", &TSaverSetting::ShowMonitorLayout, false},
   };
   return keys;
 }

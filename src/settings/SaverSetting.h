@@ -68,6 +68,8 @@ struct TSaverSetting {
   TColor TransparentModeColor = 0;
   // Relative media entries are taken from the saver's folder (shows made to be moved).
   bool MediaRelativeToSaver = false;
+  // How a show covers several monitors (MonitorLayout in the host): 0 each its own show.
+  int32_t ShowMonitorLayout = 0;
 };
 
 // Read by the media load too, which comes before the settings.

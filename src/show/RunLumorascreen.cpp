@@ -45,9 +45,10 @@ struct TRunLumorascreen::Prefetch {
 };
 
 TRunLumorascreen::TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data,
-                                   FileSystem& files, bool previewMode)
+                                   FileSystem& files, bool previewMode,
+                                   const std::vector<TRunLumorascreen*>* siblings)
     : Surface(surface), Timer_(timer), PreviewMode(previewMode), data_(data), settings_(data.Settings),
-      files_(files) {
+      files_(files), siblings_(siblings) {
   Surface.SetColor(0);
   Surface.SetAlign(TAlign::alClient);
   Surface.SetAutoSize(false);
@@ -166,12 +167,32 @@ void TRunLumorascreen::ChooseNextPicture() {
       if (AllPicturesSame()) {
         i = 0;
       } else if (settings_.RandomImage) {
-        // Never the same path twice in a row.
-        do i = Random(count);
-        while (pictures[static_cast<size_t>(i)] == CurrentPicture);
+        // Never the same path twice in a row; beside other monitors, the draw with the least
+        // conflict of a few.
+        int least = 3;
+        for (int draw = 0; draw < (siblings_ ? kSiblingDraws : 1) && least > 0; ++draw) {
+          int32_t c;
+          do c = Random(count);
+          while (pictures[static_cast<size_t>(c)] == CurrentPicture);
+          if (const int conflict = SiblingConflict(pictures[static_cast<size_t>(c)]); conflict < least) {
+            least = conflict;
+            i = c;
+          }
+        }
       } else {
-        if (++SequenceIndex > count - 1) SequenceIndex = 0;
-        i = SequenceIndex;
+        // In list order, beside other monitors, on to the first picture no other has.
+        int least = 3;
+        int32_t index = SequenceIndex;
+        for (int32_t step = 0; step < (siblings_ ? count : 1) && least > 0; ++step) {
+          if (++index > count - 1) index = 0;
+          const std::string& path = pictures[static_cast<size_t>(index)];
+          const int conflict = siblings_ && path == CurrentPicture ? 3 : SiblingConflict(path);
+          if (conflict < least || step == 0) {
+            least = conflict;
+            i = index;
+          }
+        }
+        SequenceIndex = i;
       }
       nextPicture_ = pictures[static_cast<size_t>(i)];
     } else {
@@ -181,6 +202,17 @@ void TRunLumorascreen::ChooseNextPicture() {
     StartPrefetch();
   } catch (...) {
   }
+}
+
+int TRunLumorascreen::SiblingConflict(const std::string& path) const {
+  int conflict = 0;
+  if (!siblings_) return conflict;
+  for (const TRunLumorascreen* other : *siblings_) {
+    if (other == this) continue;
+    if (other->chosen_ && other->nextPicture_ == path) return 2;
+    if (other->CurrentPicture == path) conflict = 1;
+  }
+  return conflict;
 }
 
 void TRunLumorascreen::NextPicture() {

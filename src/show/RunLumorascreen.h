@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/Timer.h"
@@ -18,11 +19,14 @@ namespace lumora {
 class TRunLumorascreen {
  public:
   static constexpr uint32_t kRetryFloorMs = 1000;
+  static constexpr int kSiblingDraws = 16;
 
   // The window gives its surface (which fills it) and a timer; the driver configures both
   // and starts the show: the first picture comes 100 ms later.
+  // Drivers of one show on several monitors name each other as siblings: each then avoids
+  // the pictures the others show or have chosen to show next.
   TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data, FileSystem& files,
-                   bool previewMode);
+                   bool previewMode, const std::vector<TRunLumorascreen*>* siblings = nullptr);
   ~TRunLumorascreen();
   TRunLumorascreen(const TRunLumorascreen&) = delete;
   TRunLumorascreen& operator=(const TRunLumorascreen&) = delete;
@@ -51,6 +55,8 @@ class TRunLumorascreen {
   struct Prefetch;
   void StartPrefetch();
   void DropPrefetch();
+  // 0: no other monitor has the picture; 1: another shows it now; 2: another shows it next.
+  int SiblingConflict(const std::string& path) const;
 
   const SaverData& data_;
   const TSaverSetting& settings_;
@@ -59,6 +65,7 @@ class TRunLumorascreen {
   bool chosen_ = false;
   bool turnEnded_ = false;  // the turn's transition has completed (in place, or already)
   std::unique_ptr<Prefetch> prefetch_;
+  const std::vector<TRunLumorascreen*>* siblings_;
 };
 
 }  // namespace lumora

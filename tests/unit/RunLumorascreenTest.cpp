@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <set>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -75,6 +77,48 @@ TEST_F(DriverFixture, RandomOrderNeverRepeatsAPathAndEndsForOnePath) {
   Start();
   Turns(6);
   for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << i;
+}
+
+// A show on two monitors: each driver on its own surface and clock, stepped together. At no
+// moment do both show the same picture, and each goes on through the list.
+TEST_F(DriverFixture, TwoMonitorsNeverShowTheSamePicture) {
+  for (bool random : {false, true}) {
+    for (int pictures : {2, 3}) {
+      SCOPED_TRACE(std::string(random ? "random, " : "list order, ") + std::to_string(pictures) + " pictures");
+      data.Settings.Pictures.Clear();
+      for (int p = 0; p < pictures; ++p) data.Settings.Pictures.Add(Picture(std::string(1, char('a' + p)) + ".bmp"));
+      data.Settings.RandomImage = random;
+      VirtualHost hosts[2];
+      std::vector<std::unique_ptr<TLumorascreen>> surfaces;
+      std::vector<TRunLumorascreen*> siblings;
+      std::vector<std::unique_ptr<TRunLumorascreen>> drivers;
+      for (VirtualHost& h : hosts) {
+        surfaces.push_back(std::make_unique<TLumorascreen>(h));
+        h.Surface = surfaces.back().get();
+        surfaces.back()->SetBounds(0, 0, 16, 12);
+        surfaces.back()->SetThreaded(false);
+        surfaces.back()->SetPictureServices(&files, &text, nullptr);
+        drivers.push_back(std::make_unique<TRunLumorascreen>(*surfaces.back(), h.MakeTimer(), data, files, false, &siblings));
+        siblings.push_back(drivers.back().get());
+      }
+      std::set<std::string> seen[2];
+      int samples = 0;
+      for (int ms = 0; ms < 20000; ++ms) {
+        for (VirtualHost& h : hosts) h.Advance(1);
+        const std::string& a = drivers[0]->CurrentPicture;
+        const std::string& b = drivers[1]->CurrentPicture;
+        if (a.empty() || b.empty()) continue;
+        ++samples;
+        seen[0].insert(a);
+        seen[1].insert(b);
+        ASSERT_NE(a, b) << "at " << ms << " ms";
+      }
+      EXPECT_GT(samples, 10000);
+      EXPECT_EQ(seen[0].size(), static_cast<size_t>(pictures));
+      EXPECT_EQ(seen[1].size(), static_cast<size_t>(pictures));
+      for (auto& d : drivers) d->Timer_.SetEnabled(false);
+    }
+  }
 }
 
 TEST_F(DriverFixture, OnePathListedThreeTimes) {

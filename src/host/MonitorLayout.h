@@ -1,0 +1,43 @@
+// Which show windows cover which monitors: from the system's monitor list and the show's
+// layout setting to one window rectangle each, and whether that window runs a slideshow.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lumora {
+
+// Virtual-screen coordinates in physical pixels; monitors left of or above the primary one
+// have negative ones.
+struct ScreenRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int32_t Width() const { return Right - Left; }
+  int32_t Height() const { return Bottom - Top; }
+  bool operator==(const ScreenRect&) const = default;
+};
+
+struct MonitorInfo {
+  ScreenRect Rect;
+  bool Primary = false;
+};
+
+// The values of the MonitorLayout key.
+enum class MonitorLayout : int32_t {
+  EachMonitor = 0,  // every monitor its own slideshow
+  PrimaryOnly = 1,  // the show on the primary monitor, the others black
+  Span = 2,         // one slideshow over the whole virtual screen
+};
+inline constexpr const char* kMonitorLayoutKey = "MonitorLayout";
+
+struct ShowWindowPlan {
+  ScreenRect Rect;
+  bool RunsShow = true;  // false: a black window
+  bool operator==(const ShowWindowPlan&) const = default;
+};
+
+// The primary monitor's window first: it asks for the password and its driver starts first.
+// Monitors of no area are left out; an unknown layout value is EachMonitor; with one monitor
+// every layout is the one window over it.
+std::vector<ShowWindowPlan> PlanShowWindows(const std::vector<MonitorInfo>& monitors, int32_t layout);
+
+}  // namespace lumora
