@@ -36,9 +36,42 @@ wine_env_cleanup() {
 trap wine_env_cleanup EXIT
 
 # A display of our own (Xvfb picks a free number and reports it), unless the caller asks for
-# the display it already has.
+# the display it already has. LUMORA_MONITORS ("1024x768 1024x768") asks for several monitors
+# side by side, which Xvfb cannot give Wine: an X.Org server with the dummy driver, whose
+# RandR outputs DUMMY0, DUMMY1, ... become the monitors.
+wine_env_start_monitors() {
+  local conf="$LUMORA_WINE_STATE/xorg-dummy.conf" width=0 height=0 size w h
+  for size in $LUMORA_MONITORS; do
+    w=${size%x*} h=${size#*x}
+    width=$((width + w)); [ "$h" -gt "$height" ] && height=$h
+  done
+  printf '%s\n' 'Section "ServerFlags"' '  Option "AutoAddDevices" "false"' '  Option "DontVTSwitch" "true"' \
+    'EndSection' 'Section "Device"' '  Identifier "dummy"' '  Driver "dummy"' '  VideoRam 256000' 'EndSection' \
+    'Section "Monitor"' '  Identifier "monitor"' '  HorizSync 5.0 - 1000.0' '  VertRefresh 5.0 - 200.0' 'EndSection' \
+    'Section "Screen"' '  Identifier "screen"' '  Device "dummy"' '  Monitor "monitor"' '  DefaultDepth 24' \
+    '  SubSection "Display"' '    Depth 24' "    Virtual $width $height" '  EndSubSection' 'EndSection' >"$conf"
+  Xorg -displayfd 3 -config "$conf" -noreset -nolisten tcp -logfile "$LUMORA_WINE_STATE/xorg-dummy.log" \
+    3>"$wine_env_display_file" >/dev/null 2>&1 &
+  wine_env_xvfb_pid=$!
+  for _ in $(seq 600); do [ -s "$wine_env_display_file" ] && break; sleep 0.05; done
+  [ -s "$wine_env_display_file" ] || { echo "Xorg did not start" >&2; exit 1; }
+  export DISPLAY=":$(cat "$wine_env_display_file")"
+  local output=0 x=0
+  for size in $LUMORA_MONITORS; do
+    xrandr --addmode "DUMMY$output" "$size" 2>/dev/null || true
+    xrandr --output "DUMMY$output" --mode "$size" --pos "${x}x0"
+    x=$((x + ${size%x*})); output=$((output + 1))
+  done
+  # A full query makes the server probe its outputs again; Wine asks only for the current
+  # state, which until then still holds one monitor.
+  xrandr --query >/dev/null
+}
 if [ "${LUMORA_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
   :
+elif [ -n "${LUMORA_MONITORS:-}" ]; then
+  wine_env_display_file=$(mktemp "$LUMORA_WINE_STATE/display.XXXXXX")
+  wine_env_start_monitors
+  rm -f "$wine_env_display_file"
 else
   wine_env_display_file=$(mktemp "$LUMORA_WINE_STATE/display.XXXXXX")
   Xvfb -displayfd 3 -screen 0 "${LUMORA_SCREEN:-1024x768x24}" -nolisten tcp 3>"$wine_env_display_file" >/dev/null 2>&1 &

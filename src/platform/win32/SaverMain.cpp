@@ -49,11 +49,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     music = std::make_unique<lumora::TMyMusicSet>(lumora::MakeWin32MusicServices(*files));
     services.Music = music.get();
   }
-  std::unique_ptr<lumora::TFullscreenForm> show;
+  std::unique_ptr<lumora::TShowSession> show;
   std::unique_ptr<lumora::TPreviewForm> preview;
   std::unique_ptr<lumora::TDistributeConfigForm> dialog;
   if (cl.Mode == lumora::RunMode::rmShow) {
-    show = std::make_unique<lumora::TFullscreenForm>(services);
+    show = std::make_unique<lumora::TShowSession>(services);
     if (!show->Show()) return 0;
   } else if (cl.Mode == lumora::RunMode::rmPreview) {
     preview = std::make_unique<lumora::TPreviewForm>(services);

@@ -4,28 +4,99 @@
 
 namespace lumora {
 
-bool TFullscreenForm::Show() {
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+namespace {
+
+// The system's monitors in physical pixels (the saver is per-monitor DPI aware).
+std::vector<MonitorInfo> SystemMonitors() {
+  std::vector<MonitorInfo> monitors;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoA(monitor, &info)) {
+          const RECT& r = info.rcMonitor;
+          reinterpret_cast<std::vector<MonitorInfo>*>(list)->push_back(
+              {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+}  // namespace
+
+bool TFullscreenForm::Create(const ScreenRect& r) {
   // Top-most, borderless, and no task-bar button.
-  if (!Create("Screen Show", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, 0, 0, w, h, nullptr)) return false;
+  return SurfaceWindow::Create("Screen Show", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, r.Left, r.Top, r.Width(),
+                               r.Height(), nullptr);
+}
+
+void TFullscreenForm::StartShow(ShowServices& services, std::vector<TRunLumorascreen*>& siblings, int index) {
+  Surface().SetPictureServices(&services.Files, services.Text, services.Pictures);
+  driver_ = std::make_unique<TRunLumorascreen>(Surface(), MakeTimer(), services.Data, services.Files, false, &siblings);
+  siblings.push_back(driver_.get());
+  StartFrameLog(index);
+}
+
+void TFullscreenForm::StopShow() {
+  Surface().Stop();
+  if (driver_) driver_->Timer_.SetEnabled(false);
+  ShowWindow(Handle(), SW_HIDE);
+}
+
+LRESULT TFullscreenForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_SYSCOMMAND && w == 0xF140) return 0;  // a new screensaver start goes nowhere
+  // Alt+F4, the system menu's Close and WM_CLOSE from elsewhere pass the exit rules and the
+  // password like a key; the default handling would close the window past both.
+  if (message == WM_CLOSE || (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE)) {
+    session_.OnCloseRequest();
+    return 0;
+  }
+  if (message == WM_DISPLAYCHANGE) {
+    session_.OnDisplayChange();
+    return 0;
+  }
+  return SurfaceWindow::OnMessage(message, w, l);
+}
+
+TShowSession::~TShowSession() {
+  drivers_.clear();
+  windows_.clear();
+}
+
+bool TShowSession::Show() {
+  const TSaverSetting& s = services_.Data.Settings;
+  std::vector<ShowWindowPlan> plan = PlanShowWindows(SystemMonitors(), s.ShowMonitorLayout);
+  if (plan.empty()) plan.push_back({{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true});
+  std::vector<bool> runs;
+  for (const ShowWindowPlan& p : plan) {
+    auto window = std::make_unique<TFullscreenForm>(*this);
+    if (!window->Create(p.Rect)) {
+      if (windows_.empty()) return false;  // without the primary's window there is no show
+      continue;
+    }
+    if (!p.RunsShow) window->Surface().SetColor(0);
+    windows_.push_back(std::move(window));
+    runs.push_back(p.RunsShow);
+  }
   rules_.ResetGrace();
-  mouseTimer_ = &MakeTimer();
+  mouseTimer_ = &windows_.front()->MakeTimer();
   mouseTimer_->OnTimer = [this] { rules_.ResetGrace(); };
   mouseTimer_->SetInterval(2000);
   mouseTimer_->SetEnabled(true);
-  const TSaverSetting& s = services_.Data.Settings;
   SetSaverRunning(true, !s.ShowCursor);
-  Surface().SetPictureServices(&services_.Files, services_.Text, services_.Pictures);
-  driver_ = std::make_unique<TRunLumorascreen>(Surface(), MakeTimer(), services_.Data, services_.Files, false);
-  StartFrameLog();
-  ShowWindow(Handle(), SW_SHOW);
+  for (size_t i = 0; i < windows_.size(); ++i)
+    if (runs[i]) windows_[i]->StartShow(services_, drivers_, static_cast<int>(i));
+  for (auto& w : windows_) ShowWindow(w->Handle(), SW_SHOW);
   visible_ = true;
   if (services_.Music) StartMusic(*services_.Music, s);
-  Surface().Refresh();
+  for (auto& w : windows_) w->Surface().Refresh();
   return true;
 }
 
-bool TFullscreenForm::FilterMessage(const MSG& msg) {
+bool TShowSession::FilterMessage(const MSG& msg) {
   InputMessage input;
   switch (msg.message) {
     case WM_KEYDOWN: input = {InputKind::KeyDown, static_cast<uint32_t>(msg.wParam)}; break;
@@ -41,41 +112,35 @@ bool TFullscreenForm::FilterMessage(const MSG& msg) {
   return d.Handled;
 }
 
-void TFullscreenForm::TryExit() {
+void TShowSession::Pass(const InputMessage& input) {
+  if (rules_.OnMessage(input, visible_).TryExit) TryExit();
+}
+
+void TShowSession::OnCloseRequest() { Pass({InputKind::CloseRequest, 0}); }
+
+void TShowSession::OnDisplayChange() { Pass({InputKind::KeyDown, 0}); }
+
+void TShowSession::TryExit() {
   // The password prompt runs its own message loop: input and close requests that arrive
-  // meanwhile do not ask again, nor close the show behind the prompt's back.
+  // meanwhile, on any window, do not ask again, nor close the show behind the prompt's back.
   if (verifying_ || closed_) return;
   verifying_ = true;
-  const bool mayEnd = VerifySaverPassword(Handle(), true);
+  const bool mayEnd = VerifySaverPassword(windows_.front()->Handle(), true);
   verifying_ = false;
   if (mayEnd) Close();
   rules_.ResetGrace();
 }
 
-void TFullscreenForm::Close() {
+void TShowSession::Close() {
   if (closed_) return;
   closed_ = true;
   if (services_.Music) EndMusic(*services_.Music);
-  Surface().Stop();
-  if (driver_) driver_->Timer_.SetEnabled(false);
+  for (auto& w : windows_) w->StopShow();
   SetSaverRunning(false, true);
-  ShowWindow(Handle(), SW_HIDE);
   visible_ = false;
   const std::string& nag = services_.Data.Settings.nagText;
   if (!nag.empty()) MessageBoxA(nullptr, ExitMessageText(nag).c_str(), "Screen Show", MB_OK | MB_ICONINFORMATION);
   PostQuitMessage(0);
-}
-
-LRESULT TFullscreenForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_SYSCOMMAND && w == 0xF140) return 0;  // a new screensaver start goes nowhere
-  // Alt+F4, the system menu's Close and WM_CLOSE from elsewhere pass the exit rules and the
-  // password like a key; the default handling would close the window past both.
-  if (message == WM_CLOSE || (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE)) {
-    const ExitDecision d = rules_.OnMessage({InputKind::CloseRequest, 0}, visible_);
-    if (d.TryExit) TryExit();
-    return 0;
-  }
-  return SurfaceWindow::OnMessage(message, w, l);
 }
 
 bool TPreviewForm::Show(HWND parent) {
@@ -91,7 +156,7 @@ bool TPreviewForm::Show(HWND parent) {
   if (!made) return false;
   Surface().SetPictureServices(&services_.Files, services_.Text, services_.Pictures);
   driver_ = std::make_unique<TRunLumorascreen>(Surface(), MakeTimer(), services_.Data, services_.Files, true);
-  StartFrameLog();
+  StartFrameLog(0);
   return true;
 }
 

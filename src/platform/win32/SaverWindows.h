@@ -1,10 +1,12 @@
-// The main windows of the saver: the full-screen show with its exit rules, and the preview
-// inside the Display Properties monitor.
+// The main windows of the saver: the full-screen show over every monitor with its exit rules,
+// and the preview inside the Display Properties monitor.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "host/ExitRules.h"
+#include "host/MonitorLayout.h"
 #include "music/MusicSet.h"
 #include "pictures/PictureLoader.h"
 #include "platform/win32/SurfaceWindow.h"
@@ -22,24 +24,54 @@ struct ShowServices {
   TMyMusicSet* Music = nullptr;  // the show's background music; the preview plays none
 };
 
+class TShowSession;
+
+// One monitor's show window: borderless and top-most over the monitor, with its own surface
+// and slideshow driver, or black.
 class TFullscreenForm final : public SurfaceWindow {
  public:
-  explicit TFullscreenForm(ShowServices services) : services_(services), rules_(services.Data.Settings) {}
-  bool Show();
-  // The exit rules see every queued message before it is dispatched; true: swallow it.
-  bool FilterMessage(const MSG& msg);
+  explicit TFullscreenForm(TShowSession& session) : session_(session) {}
+  bool Create(const ScreenRect& r);
+  // siblings: the drivers of the other monitors; this window's driver joins them.
+  void StartShow(ShowServices& services, std::vector<TRunLumorascreen*>& siblings, int index);
+  void StopShow();
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l) override;
 
  private:
+  TShowSession& session_;
+  std::unique_ptr<TRunLumorascreen> driver_;
+};
+
+// The show over every monitor, with one set of exit rules: input on any window counts, the
+// password is asked once, every window closes together, the exit message comes once and the
+// music plays once.
+class TShowSession {
+ public:
+  explicit TShowSession(ShowServices services) : services_(services), rules_(services.Data.Settings) {}
+  ~TShowSession();
+  TShowSession(const TShowSession&) = delete;
+  TShowSession& operator=(const TShowSession&) = delete;
+
+  bool Show();
+  // The exit rules see every queued message before it is dispatched; true: swallow it.
+  bool FilterMessage(const MSG& msg);
+  // Alt+F4, the system menu's Close and WM_CLOSE, on any window.
+  void OnCloseRequest();
+  // Monitors came or went: as a key press (the windows keep their places meanwhile).
+  void OnDisplayChange();
+
+ private:
+  void Pass(const InputMessage& input);
   void TryExit();
   void Close();
 
   ShowServices services_;
   ExitRules rules_;
   Timer* mouseTimer_ = nullptr;
-  std::unique_ptr<TRunLumorascreen> driver_;
+  std::vector<std::unique_ptr<TFullscreenForm>> windows_;  // the primary monitor's first
+  std::vector<TRunLumorascreen*> drivers_;
   bool visible_ = false, closed_ = false, verifying_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace lumora {
 
@@ -46,10 +47,10 @@ bool SurfaceWindow::Create(const char* caption, DWORD style, DWORD exStyle, int 
   return true;
 }
 
-void SurfaceWindow::StartFrameLog() {
+void SurfaceWindow::StartFrameLog(int index) {
   const char* path = std::getenv("LUMORA_FRAME_LOG");
   if (!path || !*path || !surface_) return;
-  frameLog_ = std::fopen(path, "a");
+  frameLog_ = std::fopen(index == 0 ? path : (std::string(path) + "." + std::to_string(index)).c_str(), "a");
   if (!frameLog_) return;
   auto previous = surface_->OnProgress;
   surface_->OnProgress = [this, previous](TCustomLumorascreen& s) {

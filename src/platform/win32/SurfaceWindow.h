@@ -29,7 +29,8 @@ class SurfaceWindow : public SurfaceHost {
   Timer& MakeTimer();
   // With LUMORA_FRAME_LOG naming a file, every paint and every transition frame is logged
   // there with its millisecond tick: how tests and measurements see a window of this process.
-  void StartFrameLog();
+  // The window of a further monitor (index 1, 2, ...) logs to that name with ".1", ".2", ...
+  void StartFrameLog(int index);
 
   void InvalidateRect(const Rect& r) override;
   void UpdateNow() override;
