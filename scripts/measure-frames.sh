@@ -3,7 +3,16 @@
 # 3 (Delay 30 ms), from the show's frame log: each period should be Delay or the frame's own
 # work, whichever is longer. The last run repeats EffectSpeed2 1 with music playing (an MP3
 # looping through the MP3 library into a PulseAudio null sink), which must not change it.
+# With --monitors: two 1920x1080 monitors side by side (an X.Org dummy display), each with its
+# own slideshow, transitions running on both at once; each window's periods are reported
+# (LUMORA_MONITORS=1920x1080 gives one monitor of that display kind, to compare with).
+#   scripts/measure-frames.sh [--monitors]
 set -euo pipefail
+runs="1 3 1-music"
+if [ "${1:-}" = --monitors ]; then
+  export LUMORA_MONITORS="${LUMORA_MONITORS:-1920x1080 1920x1080}"
+  runs="1 3"
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/wine/wine-loaders.sh"
 choose_wine_tree
@@ -19,7 +28,7 @@ cp "$root/samples/show/"*.jpg "$work/"
 cp "$root/build/$tree/Lumora.scr" "$work/Frames.scr"
 cp "$root/build/$tree/mpegdll/mpegdll.dll" "$root/tests/fixtures/tone-a.mp3" "$work/"
 cd "$work"
-for run in 1 3 1-music; do
+for run in $runs; do
   speed=${run%-music}
   music=0
   if [ "$run" != "$speed" ]; then
@@ -37,7 +46,11 @@ for run in 1 3 1-music; do
   xdotool key Escape
   wait "$pid" || true
   [ "$music" = 1 ] && echo "tracks started during the run: $(grep -c ' mpeg ' "$work/music-$run.log" || true)"
-  python3 - "$work/frames-$run.log" "$speed" "$music" <<'PY'
+  for log in "$work/frames-$run.log" "$work/frames-$run.log.1"; do
+  [ -f "$log" ] || continue
+  [ "$log" = "$work/frames-$run.log.1" ] && echo -n "second monitor: "
+  [ -n "${LUMORA_MONITORS:-}" ] && [ "$log" = "$work/frames-$run.log" ] && echo -n "first monitor: "
+  python3 - "$log" "$speed" "$music" <<'PY'
 import statistics, sys
 lines = [l.split() for l in open(sys.argv[1]) if l.startswith("frame")]
 periods = []
@@ -52,4 +65,5 @@ print(f"EffectSpeed2 {sys.argv[2]} (Delay {delay} ms){' with music' if sys.argv[
       f"median {statistics.median(periods)} ms, mean {statistics.mean(periods):.1f} ms, "
       f"90th percentile {periods[int(len(periods) * 0.9)]} ms, max {periods[-1]} ms")
 PY
+  done
 done

@@ -19,6 +19,7 @@ struct ScreenRect {
 struct MonitorInfo {
   ScreenRect Rect;
   bool Primary = false;
+  bool operator==(const MonitorInfo&) const = default;
 };
 
 // The values of the MonitorLayout key.

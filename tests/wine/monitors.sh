@@ -43,6 +43,21 @@ shows_pictures() {
   return 1
 }
 
+# The password once (the stand-in consents), the exit message once, then the end with code 0.
+ends_after_message() {
+  point_at_dialog "Screen Show" 20
+  sleep 0.5
+  xdotool key Return
+  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+  if kill -0 "$pid" 2>/dev/null; then echo "FAILED: the show did not end (a second exit message?)"; exit 1; fi
+  local rc=0 asked
+  wait "$pid" || rc=$?
+  pid=""
+  asked=$(( $(wc -l <password.log) - before ))
+  echo "the show ended with code $rc after $asked password prompt(s)"
+  [ "$rc" -eq 0 ] && [ "$asked" -eq 1 ]
+}
+
 seen=""
 for _ in $(seq 20); do
   seen=$(wine "$monitor_probe" | tr -d '\r')
@@ -94,15 +109,18 @@ for layout in 0 1 2; do
   esac
   before=$(wc -l <password.log)
   xdotool key space
-  point_at_dialog "Screen Show" 20
-  sleep 0.5
-  xdotool key Return
-  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-  if kill -0 "$pid" 2>/dev/null; then echo "FAILED: the show did not end (a second exit message?)"; exit 1; fi
-  rc=0
-  wait "$pid" || rc=$?
-  pid=""
-  asked=$(( $(wc -l <password.log) - before ))
-  echo "the show ended with code $rc after $asked password prompt(s)"
-  [ "$rc" -eq 0 ] && [ "$asked" -eq 1 ]
+  ends_after_message
 done
+
+# A monitor that goes while the show runs counts as a key: the password, the message, the end.
+{ printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nnagText=Bye\r\n[Pictures]\r\n'
+  for f in *.jpg; do printf '%s=1\r\n' "$f"; done; } >Two.002
+xdotool mousemove 512 384
+wine Two.scr /s &
+pid=$!
+for _ in $(seq 80); do [ "$(windows | wc -l)" -ge 2 ] && break; sleep 0.25; done
+shows_pictures "$right"
+before=$(wc -l <password.log)
+xrandr --output DUMMY1 --off
+echo "the second monitor is switched off"
+ends_after_message

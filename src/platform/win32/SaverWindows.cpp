@@ -6,22 +6,21 @@ namespace lumora {
 
 namespace {
 
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(monitor, &info)) {
+    const RECT& r = info.rcMonitor;
+    reinterpret_cast<std::vector<MonitorInfo>*>(list)->push_back(
+        {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  }
+  return TRUE;
+}
+
 // The system's monitors in physical pixels (the saver is per-monitor DPI aware).
 std::vector<MonitorInfo> SystemMonitors() {
   std::vector<MonitorInfo> monitors;
-  EnumDisplayMonitors(
-      nullptr, nullptr,
-      [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
-        MONITORINFO info{};
-        info.cbSize = sizeof info;
-        if (GetMonitorInfoA(monitor, &info)) {
-          const RECT& r = info.rcMonitor;
-          reinterpret_cast<std::vector<MonitorInfo>*>(list)->push_back(
-              {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&monitors));
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
   return monitors;
 }
 
@@ -68,7 +67,8 @@ TShowSession::~TShowSession() {
 
 bool TShowSession::Show() {
   const TSaverSetting& s = services_.Data.Settings;
-  std::vector<ShowWindowPlan> plan = PlanShowWindows(SystemMonitors(), s.ShowMonitorLayout);
+  monitors_ = SystemMonitors();
+  std::vector<ShowWindowPlan> plan = PlanShowWindows(monitors_, s.ShowMonitorLayout);
   if (plan.empty()) plan.push_back({{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true});
   std::vector<bool> runs;
   for (const ShowWindowPlan& p : plan) {
@@ -83,7 +83,14 @@ bool TShowSession::Show() {
   }
   rules_.ResetGrace();
   mouseTimer_ = &windows_.front()->MakeTimer();
-  mouseTimer_->OnTimer = [this] { rules_.ResetGrace(); };
+  mouseTimer_->OnTimer = [this] {
+    rules_.ResetGrace();
+    // Not every system tells its windows of a monitor that came or went (Wine does not).
+    if (std::vector<MonitorInfo> now = SystemMonitors(); now != monitors_) {
+      monitors_ = std::move(now);
+      OnDisplayChange();
+    }
+  };
   mouseTimer_->SetInterval(2000);
   mouseTimer_->SetEnabled(true);
   SetSaverRunning(true, !s.ShowCursor);

@@ -59,7 +59,8 @@ class TShowSession {
   bool FilterMessage(const MSG& msg);
   // Alt+F4, the system menu's Close and WM_CLOSE, on any window.
   void OnCloseRequest();
-  // Monitors came or went: as a key press (the windows keep their places meanwhile).
+  // Monitors came or went (the system says so, or the mouse timer finds the list changed): as
+  // a key press; the windows keep their places meanwhile.
   void OnDisplayChange();
 
  private:
@@ -70,6 +71,7 @@ class TShowSession {
   ShowServices services_;
   ExitRules rules_;
   Timer* mouseTimer_ = nullptr;
+  std::vector<MonitorInfo> monitors_;  // as the show found them
   std::vector<std::unique_ptr<TFullscreenForm>> windows_;  // the primary monitor's first
   std::vector<TRunLumorascreen*> drivers_;
   bool visible_ = false, closed_ = false, verifying_ = false;
