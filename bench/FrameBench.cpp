@@ -1,5 +1,5 @@
 // One transition frame of every style at 1920x1080 and 3840x2160 (Progress 50, Step 4),
-// each beside its floor measured in the same run: copying two whole frames.
+// each beside its floor, copying two whole frames, timed in the same iteration.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,34 +42,40 @@ Pair& PairOf(int w, int h) {
 }
 
 // The floor: the old frame into the screen buffer, then a whole frame of the new one.
-double FloorSeconds(Pair& f) {
-  static std::map<int, double> cache;
-  auto it = cache.find(f.old.Width());
-  if (it != cache.end()) return it->second;
+double FloorOnce(Pair& f) {
   const size_t bytes = f.old.Stride() * static_cast<size_t>(f.old.Height());
-  std::vector<double> times;
-  for (int i = 0; i < 41; ++i) {
+  auto t0 = Clock::now();
+  std::memcpy(f.screen.Data(), f.old.Data(), bytes);
+  std::memcpy(f.screen.Data(), f.next.Data(), bytes);
+  benchmark::ClobberMemory();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Each iteration times the floor and then the work, back to back, so that both see the same
+// machine: the ratio of the pair, not of two moments apart. The run's figure is the median of
+// its iterations' ratios; their 10th and 90th percentiles say how far they spread.
+template <typename Work>
+void Paired(benchmark::State& state, Pair& f, Work&& work) {
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const double floor = FloorOnce(f);
     auto t0 = Clock::now();
-    std::memcpy(f.screen.Data(), f.old.Data(), bytes);
-    std::memcpy(f.screen.Data(), f.next.Data(), bytes);
+    work();
     benchmark::ClobberMemory();
-    times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(t);
+    ratios.push_back(t / floor);
   }
-  std::nth_element(times.begin(), times.begin() + 20, times.end());
-  return cache[f.old.Width()] = times[20];
+  std::sort(ratios.begin(), ratios.end());
+  const auto at = [&](double q) { return ratios[static_cast<size_t>(q * static_cast<double>(ratios.size() - 1))]; };
+  state.counters["x_floor"] = at(0.5);
+  state.counters["x_p10"] = at(0.1);
+  state.counters["x_p90"] = at(0.9);
 }
 
 void BM_Floor(benchmark::State& state) {
   Pair& f = PairOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const size_t bytes = f.old.Stride() * static_cast<size_t>(f.old.Height());
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    std::memcpy(f.screen.Data(), f.old.Data(), bytes);
-    std::memcpy(f.screen.Data(), f.next.Data(), bytes);
-    benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  state.counters["x_floor"] = 1.0;
+  for (auto _ : state) state.SetIterationTime(FloorOnce(f));
 }
 
 void BM_Style(benchmark::State& state) {
@@ -77,17 +83,10 @@ void BM_Style(benchmark::State& state) {
   Pair& f = PairOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   FrameRenderer renderer;
   uint32_t seed = 1;
-  double total = 0;
-  for (auto _ : state) {
+  Paired(state, f, [&] {
     SeedRandom(seed++);  // the random styles averaged over seeds
-    auto t0 = Clock::now();
     renderer.Render(f.screen, f.old, f.next, style, 50, 4);
-    benchmark::ClobberMemory();
-    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
-    total += t;
-    state.SetIterationTime(t);
-  }
-  state.counters["x_floor"] = total / static_cast<double>(state.iterations()) / FloorSeconds(f);
+  });
 }
 
 // Paint: the background colour and the screen buffer composed into the paint buffer.
@@ -103,16 +102,7 @@ void BM_Paint(benchmark::State& state) {
   surface.SetThreaded(false);
   surface.SetPicture({f.next});
   surface.Animate();
-  double total = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    surface.Paint();
-    benchmark::ClobberMemory();
-    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
-    total += t;
-    state.SetIterationTime(t);
-  }
-  state.counters["x_floor"] = total / static_cast<double>(state.iterations()) / FloorSeconds(f);
+  Paired(state, f, [&] { surface.Paint(); });
 }
 
 void Register() {
@@ -127,46 +117,68 @@ void Register() {
   }
 }
 
-// Prints the ratios that the goals speak of, after the table.
+// Prints the ratios that the goals speak of, after the table. Only the runs themselves count
+// (with --benchmark_repetitions, the mean, median and spread rows are not ratios): each
+// figure is the median over the repetitions, with the lowest and highest beside it.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
       auto it = r.counters.find("x_floor");
-      if (it != r.counters.end()) ratios_[r.run_name.function_name] = it->second.value;
+      if (it != r.counters.end()) ratios_[r.run_name.function_name].push_back(it->second.value);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (int w : {1920, 3840}) {
-      std::vector<double> all;
+      const std::string prefix = "style/" + std::to_string(w) + "/";
+      std::vector<double> medians;
       double worst = 0;
       int worstStyle = 0;
       for (int style = 1; style <= 127; ++style) {
-        auto it = ratios_.find("style/" + std::to_string(w) + "/" + std::to_string(style));
-        if (it == ratios_.end()) continue;
-        all.push_back(it->second);
-        if (style < 118 || style > 122) {
-          if (it->second > worst) worst = it->second, worstStyle = style;
-        }
+        if (!ratios_.count(prefix + std::to_string(style))) continue;
+        const double m = Median(prefix + std::to_string(style));
+        medians.push_back(m);
+        if ((style < 118 || style > 122) && m > worst) worst = m, worstStyle = style;
       }
-      if (all.empty()) continue;
-      std::sort(all.begin(), all.end());
-      auto ratio = [&](int s) {
-        auto it = ratios_.find("style/" + std::to_string(w) + "/" + std::to_string(s));
-        return it == ratios_.end() ? 0.0 : it->second;
-      };
-      auto paint = ratios_.find("paint/" + std::to_string(w));
-      std::printf("\n%d: median style %.2fx floor; worst piece or mask style %d at %.2fx; blend (118) %.2fx; "
-                  "swing (119-122) %.2fx %.2fx %.2fx %.2fx; paint %.2fx\n",
-                  w, all[all.size() / 2], worstStyle, worst, ratio(118), ratio(119), ratio(120), ratio(121),
-                  ratio(122), paint == ratios_.end() ? 0.0 : paint->second);
+      if (medians.empty()) continue;
+      std::sort(medians.begin(), medians.end());
+      std::printf("\n%d, x floor, median of %zu repetition(s) [lowest-highest]:\n", w,
+                  ratios_[prefix + std::to_string(worstStyle)].size());
+      std::printf("  median style %.2f; worst piece or mask style %d %s; blend (118) %s\n",
+                  medians[medians.size() / 2], worstStyle, Figure(prefix + std::to_string(worstStyle)).c_str(),
+                  Figure(prefix + "118").c_str());
+      std::printf("  swing (119-122) %s %s %s %s; paint %s\n", Figure(prefix + "119").c_str(),
+                  Figure(prefix + "120").c_str(), Figure(prefix + "121").c_str(), Figure(prefix + "122").c_str(),
+                  Figure("paint/" + std::to_string(w)).c_str());
+      std::printf("  styles above 3x:");
+      for (int style = 1; style <= 127; ++style)
+        if ((style < 118 || style > 122) && ratios_.count(prefix + std::to_string(style)) &&
+            Median(prefix + std::to_string(style)) > 3.0)
+          std::printf(" %d %s", style, Figure(prefix + std::to_string(style)).c_str());
+      std::printf("\n");
     }
   }
 
  private:
-  std::map<std::string, double> ratios_;
+  double Median(const std::string& name) {
+    std::vector<double> v = ratios_[name];
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  std::string Figure(const std::string& name) {
+    const std::vector<double>& v = ratios_[name];
+    if (v.empty()) return "-";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f [%.2f-%.2f]", Median(name), *std::min_element(v.begin(), v.end()),
+                  *std::max_element(v.begin(), v.end()));
+    return text;
+  }
+
+  std::map<std::string, std::vector<double>> ratios_;
 };
 
 }  // namespace
