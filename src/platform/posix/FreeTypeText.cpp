@@ -19,22 +19,26 @@ void SetSize(FT_Face face, int32_t points) {
 
 }  // namespace
 
-FreeTypeText::FreeTypeText() {
-  FT_Init_FreeType(&library_);
-  FcInit();
-}
+FreeTypeText::FreeTypeText() = default;
 
 FreeTypeText::~FreeTypeText() {
   for (auto& [key, face] : faces_)
     if (face) FT_Done_Face(face);
   if (library_) FT_Done_FreeType(library_);
-  FcFini();
+  if (started_) FcFini();
 }
 
 FT_Face FreeTypeText::FaceFor(const TFont& font) {
   const auto key = std::make_tuple(font.Name, font.Bold, font.Italic);
   auto it = faces_.find(key);
   if (it != faces_.end()) return it->second;
+  // Fontconfig's start reads the font configuration (tens of milliseconds): only a show that
+  // draws a caption pays for it.
+  if (!started_) {
+    FT_Init_FreeType(&library_);
+    FcInit();
+    started_ = true;
+  }
   FT_Face face = nullptr;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));

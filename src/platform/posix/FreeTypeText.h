@@ -27,6 +27,7 @@ class FreeTypeText final : public TextRenderer {
   FT_Face FaceFor(const TFont& font);
 
   FT_Library library_ = nullptr;
+  bool started_ = false;
   std::map<std::tuple<std::string, bool, bool>, FT_Face> faces_;
 };
 
