@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace lumora {
 
@@ -91,14 +90,14 @@ class LzwWriter {
         continue;
       }
       const uint32_t key = (uint32_t(prefix) << 8) | c;
-      auto it = table_.find(key);
-      if (it != table_.end()) {
-        prefix = it->second;
+      size_t slot = Slot(key);
+      if (slot_[slot].generation == generation_) {
+        prefix = slot_[slot].code;
         continue;
       }
       Emit(prefix);
       if (next_ < 4096) {
-        table_[key] = next_++;
+        slot_[slot] = {key, static_cast<int16_t>(next_++), generation_};
         if (next_ > (1 << width_) && width_ < 12) ++width_;
       } else {
         Emit(kClear);
@@ -115,8 +114,22 @@ class LzwWriter {
 
  private:
   static constexpr int32_t kClear = 256;
+  // The string table as open addressing over 8192 slots (at most 3838 strings between two
+  // clears); a clear starts a new generation instead of wiping the slots.
+  static constexpr size_t kSlots = 8192;
+  struct Entry {
+    uint32_t key = 0;
+    int16_t code = 0;
+    uint32_t generation = 0;
+  };
+  // The slot that holds key, or the free one where it would go.
+  size_t Slot(uint32_t key) const {
+    size_t slot = (key * 2654435761u) >> 19;  // 13 bits
+    while (slot_[slot].generation == generation_ && slot_[slot].key != key) slot = (slot + 1) & (kSlots - 1);
+    return slot;
+  }
   void Reset() {
-    table_.clear();
+    ++generation_;
     next_ = kClear + 2;
     width_ = 9;
   }
@@ -142,7 +155,8 @@ class LzwWriter {
 
   std::string& out_;
   std::string block_;
-  std::unordered_map<uint32_t, int32_t> table_;
+  std::vector<Entry> slot_ = std::vector<Entry>(kSlots);
+  uint32_t generation_ = 0;
   int32_t next_ = 0, width_ = 9;
   uint32_t acc_ = 0;
   int bits_ = 0;
@@ -179,25 +193,32 @@ void AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither) {
   Put16(s, static_cast<uint32_t>(width_));
   Put16(s, static_cast<uint32_t>(height_));
   s += char(0);
-  // An ordered 4 x 4 dither spreads the palette's steps over neighbouring pixels.
+  // An ordered 4 x 4 dither spreads the palette's steps over neighbouring pixels; each
+  // threshold's levels are looked up, not computed per pixel.
+  struct Levels {
+    uint8_t red[16][256], blue[16][256];  // red also serves green: the same eight steps
+    Levels() {
+      for (int t = 0; t < 16; ++t)
+        for (int v = 0; v < 256; ++v) {
+          const int r = std::clamp(v + (t * 36) / 16 - 18, 0, 255), b = std::clamp(v + (t * 85) / 16 - 42, 0, 255);
+          red[t][v] = static_cast<uint8_t>((r * 7 + 127) / 255 << 5);
+          blue[t][v] = static_cast<uint8_t>((b * 3 + 127) / 255);
+        }
+    }
+  };
+  static const Levels levels;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  std::vector<uint8_t> indices;
-  indices.reserve(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  std::vector<uint8_t> indices(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  uint8_t* out = indices.data();
   for (int y = 0; y < height_; ++y) {
     const uint8_t* p = f.Row(y);
     for (int x = 0; x < width_; ++x, p += 3) {
-      int r = p[2], g = p[1], b = p[0];
       if (dither) {
         const int t = kBayer[y & 3][x & 3];
-        r = std::min(255, r + (t * 36) / 16 - 18);
-        g = std::min(255, g + (t * 36) / 16 - 18);
-        b = std::min(255, b + (t * 85) / 16 - 42);
-        r = std::max(r, 0), g = std::max(g, 0), b = std::max(b, 0);
-        r = (r * 7 + 127) / 255, g = (g * 7 + 127) / 255, b = (b * 3 + 127) / 255;
+        *out++ = static_cast<uint8_t>(levels.red[t][p[2]] | levels.red[t][p[1]] >> 3 | levels.blue[t][p[0]]);
       } else {
-        r >>= 5, g >>= 5, b >>= 6;
+        *out++ = static_cast<uint8_t>((p[2] >> 5) << 5 | (p[1] >> 5) << 2 | p[0] >> 6);
       }
-      indices.push_back(static_cast<uint8_t>(r << 5 | g << 2 | b));
     }
   }
   LzwWriter(s).Encode(indices);
