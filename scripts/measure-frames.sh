@@ -46,11 +46,12 @@ for run in $runs; do
   xdotool key Escape
   wait "$pid" || true
   [ "$music" = 1 ] && echo "tracks started during the run: $(grep -c ' mpeg ' "$work/music-$run.log" || true)"
+  # The first window logs to the name given, a second monitor's to that name with ".1".
   for log in "$work/frames-$run.log" "$work/frames-$run.log.1"; do
   [ -f "$log" ] || continue
-  [ "$log" = "$work/frames-$run.log.1" ] && echo -n "second monitor: "
-  [ -n "${LUMORA_MONITORS:-}" ] && [ "$log" = "$work/frames-$run.log" ] && echo -n "first monitor: "
-  python3 - "$log" "$speed" "$music" <<'PY'
+  label=""
+  [ -n "${LUMORA_MONITORS:-}" ] && label="monitor $([ "${log##*.}" = 1 ] && echo 2 || echo 1): "
+  python3 - "$log" "$speed" "$music" "$label" <<'PY'
 import statistics, sys
 lines = [l.split() for l in open(sys.argv[1]) if l.startswith("frame")]
 periods = []
@@ -60,7 +61,7 @@ for (a, b) in zip(lines, lines[1:]):
         periods.append(tb - ta)
 delay = {"1": 1, "3": 30}[sys.argv[2]]
 periods.sort()
-print(f"EffectSpeed2 {sys.argv[2]} (Delay {delay} ms){' with music' if sys.argv[3] == '1' else ''}: "
+print(f"{sys.argv[4]}EffectSpeed2 {sys.argv[2]} (Delay {delay} ms){' with music' if sys.argv[3] == '1' else ''}: "
       f"{len(periods)} frame periods, "
       f"median {statistics.median(periods)} ms, mean {statistics.mean(periods):.1f} ms, "
       f"90th percentile {periods[int(len(periods) * 0.9)]} ms, max {periods[-1]} ms")

@@ -5,19 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "slideshow/Geometry.h"
+
 namespace lumora {
 
-// Virtual-screen coordinates in physical pixels; monitors left of or above the primary one
-// have negative ones.
-struct ScreenRect {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int32_t Width() const { return Right - Left; }
-  int32_t Height() const { return Bottom - Top; }
-  bool operator==(const ScreenRect&) const = default;
-};
-
+// Bounds in virtual-screen coordinates, physical pixels; monitors left of or above the primary
+// one have negative ones.
 struct MonitorInfo {
-  ScreenRect Rect;
+  Rect Bounds;
   bool Primary = false;
   bool operator==(const MonitorInfo&) const = default;
 };
@@ -28,10 +23,9 @@ enum class MonitorLayout : int32_t {
   PrimaryOnly = 1,  // the show on the primary monitor, the others black
   Span = 2,         // one slideshow over the whole virtual screen
 };
-inline constexpr const char* kMonitorLayoutKey = "MonitorLayout";
 
 struct ShowWindowPlan {
-  ScreenRect Rect;
+  Rect Bounds;
   bool RunsShow = true;  // false: a black window
   bool operator==(const ShowWindowPlan&) const = default;
 };

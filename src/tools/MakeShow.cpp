@@ -38,18 +38,6 @@ std::string U8(const fs::path& p) {
   return std::string(u.begin(), u.end());
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "lumora: %s\n", message.c_str());
-  return 2;
-}
-
-std::string UpperExt(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-  for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return ext;
-}
-
 enum class Kind { Pictures, Music };
 
 // What the saver takes of a file by its extension; the first bytes a picture of that kind
@@ -92,7 +80,7 @@ void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
   const std::string path = U8(e.path()), name = U8(e.path().filename());
   std::error_code ec;
   if (!e.is_regular_file(ec)) return out.Left.push_back({path, "not a regular file"});
-  const std::string ext = UpperExt(name);
+  const std::string ext = UpperExtension(name);
   const Accepted* found = nullptr;
   if (kind == Kind::Pictures) {
     for (const Accepted& a : kPictureKinds) if (ext == a.Ext) found = &a;
@@ -561,7 +549,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   }
 
   const bool anyMp3 = std::any_of(tracks.begin(), tracks.end(),
-                                  [](const Planned& p) { return UpperExt(p.From->Name) == ".MP3"; });
+                                  [](const Planned& p) { return UpperExtension(p.From->Name) == ".MP3"; });
   const std::optional<std::string> mpegLibrary = anyMp3 ? MatchingMpegLibrary(*saver, *machine) : std::nullopt;
   if (anyMp3 && !mpegLibrary) {
     std::fprintf(stderr, "lumora: no %s mpegdll.dll beside %s: MP3 tracks will play through the system's media player\n",

@@ -1,11 +1,18 @@
-// The tool's option values, read strictly: nothing may follow the value.
+// The tool's option values, read strictly (nothing may follow the value), and its failures.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
 namespace lumora {
+
+// A command's failure: its words on standard error, and the tool's exit code for it.
+inline int Fail(const std::string& message) {
+  std::fprintf(stderr, "lumora: %s\n", message.c_str());
+  return 2;
+}
 
 // Decimal digits only, within [lo, hi].
 inline std::optional<uint64_t> ParseWhole(const std::string& text, uint64_t lo, uint64_t hi) {

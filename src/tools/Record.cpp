@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kFrameMs = 40;  // 25 frames a second
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "lumora: %s\n", message.c_str());
-  return 2;
-}
-
 }  // namespace
 
 int RecordCommand(const std::vector<std::string>& args) {

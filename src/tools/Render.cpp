@@ -26,11 +26,6 @@ struct Options {
   std::vector<std::string> files;
 };
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "lumora: %s\n", message.c_str());
-  return 2;
-}
-
 // Parses the shared options; an error message, or nothing when all is well.
 std::optional<std::string> Parse(const std::vector<std::string>& args, bool withProgress, Options& o) {
   for (size_t i = 0; i < args.size(); ++i) {

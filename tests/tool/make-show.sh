@@ -5,15 +5,7 @@
 #   make-show.sh LUMORA SAMPLES
 set -euo pipefail
 lumora=$1 samples=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fails() {  # expected words on standard error, then the command; it must exit non-zero
-  local words=$1; shift
-  if "$@" >out.txt 2>err.txt; then echo "FAILED: $* succeeded"; exit 1; fi
-  grep -q -- "$words" err.txt || { echo "FAILED: $* said:"; cat err.txt; exit 1; }
-  echo "ok: $* -> $(tail -1 err.txt)"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tool-env.sh"
 
 # A stand-in saver and MP3 library: make-show copies them and reads only their architecture.
 python3 - <<'PY'

@@ -4,15 +4,7 @@
 # for a show with nothing to show.
 set -euo pipefail
 lumora=$1 samples=$2
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-cd "$work"
-fails() {  # expected words on standard error, then the command; it must exit non-zero
-  local words=$1; shift
-  if "$@" >out.txt 2>err.txt; then echo "FAILED: $* succeeded"; exit 1; fi
-  grep -q -- "$words" err.txt || { echo "FAILED: $* said:"; cat err.txt; exit 1; }
-  echo "ok: $* -> $(head -1 err.txt)"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tool-env.sh"
 
 # Help and version.
 for args in "help" "--help" "record --help" "render-frame -h"; do

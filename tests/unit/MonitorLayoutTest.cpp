@@ -9,7 +9,7 @@ using Plan = std::vector<ShowWindowPlan>;
 constexpr int32_t kEach = 0, kPrimary = 1, kSpan = 2;
 
 TEST(MonitorLayout, WindowsForEveryDeskAndLayout) {
-  const ScreenRect hd{0, 0, 1920, 1080}, right{1920, 0, 3840, 1080}, below{0, 1080, 1920, 2160},
+  const Rect hd{0, 0, 1920, 1080}, right{1920, 0, 3840, 1080}, below{0, 1080, 1920, 2160},
       small{1920, 200, 3200, 1224}, leftHiDpi{-3840, -1080, 0, 1080}, above{0, -1440, 2560, 0};
   struct Case {
     const char* name;
@@ -39,7 +39,7 @@ TEST(MonitorLayout, WindowsForEveryDeskAndLayout) {
     const Plan got = PlanShowWindows(c.monitors, c.layout);
     ASSERT_EQ(got.size(), c.want.size());
     for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].Rect, c.want[i].Rect) << "window " << i;
+      EXPECT_EQ(got[i].Bounds, c.want[i].Bounds) << "window " << i;
       EXPECT_EQ(got[i].RunsShow, c.want[i].RunsShow) << "window " << i;
     }
   }

@@ -30,14 +30,18 @@ struct DriverFixture : ::testing::Test {
   std::vector<int> styles;
 
   void SetUp() override {
-    host.Surface = surface.get();
-    surface->SetBounds(0, 0, 16, 12);
-    surface->SetThreaded(false);
-    surface->SetPictureServices(&files, &text, nullptr);
+    Prepare(host, *surface);
     data.Settings.Transitions = DefaultTransitions();
     data.Settings.ImageInterval = 1;
     data.Settings.EffectSpeed2 = 1;
     data.DataFile = std::make_unique<IniFile>(files, dir.Path() + "show.002");
+  }
+  // A surface of the show's size, run in place, on its host.
+  void Prepare(VirtualHost& on, TLumorascreen& s) {
+    on.Surface = &s;
+    s.SetBounds(0, 0, 16, 12);
+    s.SetThreaded(false);
+    s.SetPictureServices(&files, &text, nullptr);
   }
   std::string Picture(const std::string& name) {
     return dir.Write(name, WriteBmp24(test::CodedPicture(8, 6, name[0] == 'a')));
@@ -94,10 +98,7 @@ TEST_F(DriverFixture, TwoMonitorsNeverShowTheSamePicture) {
       std::vector<std::unique_ptr<TRunLumorascreen>> drivers;
       for (VirtualHost& h : hosts) {
         surfaces.push_back(std::make_unique<TLumorascreen>(h));
-        h.Surface = surfaces.back().get();
-        surfaces.back()->SetBounds(0, 0, 16, 12);
-        surfaces.back()->SetThreaded(false);
-        surfaces.back()->SetPictureServices(&files, &text, nullptr);
+        Prepare(h, *surfaces.back());
         drivers.push_back(std::make_unique<TRunLumorascreen>(*surfaces.back(), h.MakeTimer(), data, files, false, &siblings));
         siblings.push_back(drivers.back().get());
       }

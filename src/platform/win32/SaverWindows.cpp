@@ -26,7 +26,7 @@ std::vector<MonitorInfo> SystemMonitors() {
 
 }  // namespace
 
-bool TFullscreenForm::Create(const ScreenRect& r) {
+bool TFullscreenForm::Create(const Rect& r) {
   // Top-most, borderless, and no task-bar button.
   return SurfaceWindow::Create("Screen Show", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, r.Left, r.Top, r.Width(),
                                r.Height(), nullptr);
@@ -73,7 +73,7 @@ bool TShowSession::Show() {
   std::vector<bool> runs;
   for (const ShowWindowPlan& p : plan) {
     auto window = std::make_unique<TFullscreenForm>(*this);
-    if (!window->Create(p.Rect)) {
+    if (!window->Create(p.Bounds)) {
       if (windows_.empty()) return false;  // without the primary's window there is no show
       continue;
     }
@@ -114,13 +114,13 @@ bool TShowSession::FilterMessage(const MSG& msg) {
     case WM_RBUTTONDOWN: input = {InputKind::RightButtonDown, 0}; break;
     default: return false;
   }
+  return Pass(input);
+}
+
+bool TShowSession::Pass(const InputMessage& input) {
   const ExitDecision d = rules_.OnMessage(input, visible_);
   if (d.TryExit) TryExit();
   return d.Handled;
-}
-
-void TShowSession::Pass(const InputMessage& input) {
-  if (rules_.OnMessage(input, visible_).TryExit) TryExit();
 }
 
 void TShowSession::OnCloseRequest() { Pass({InputKind::CloseRequest, 0}); }

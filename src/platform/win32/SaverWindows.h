@@ -31,7 +31,7 @@ class TShowSession;
 class TFullscreenForm final : public SurfaceWindow {
  public:
   explicit TFullscreenForm(TShowSession& session) : session_(session) {}
-  bool Create(const ScreenRect& r);
+  bool Create(const Rect& r);
   // siblings: the drivers of the other monitors; this window's driver joins them.
   void StartShow(ShowServices& services, std::vector<TRunLumorascreen*>& siblings, int index);
   void StopShow();
@@ -64,7 +64,8 @@ class TShowSession {
   void OnDisplayChange();
 
  private:
-  void Pass(const InputMessage& input);
+  // Through the exit rules, and the password when they say so; true: the input is handled.
+  bool Pass(const InputMessage& input);
   void TryExit();
   void Close();
 
