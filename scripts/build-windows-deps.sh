@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows (static) libraries the saver links: libjpeg-turbo (with its SIMD code),
-# giflib and libmpg123 (for mpegdll.dll), from Debian's source packages, into deps/ARCH.
+# giflib, libmpg123 (for mpegdll.dll), libspng, libwebp, libexif and Little CMS 2, from
+# Debian's source packages, into deps/ARCH (zlib is Debian's libz-mingw-w64-dev).
 # Skips what is built.
 #   scripts/build-windows-deps.sh [i686|x86_64]
 set -euo pipefail
@@ -14,7 +15,9 @@ downloads="$root/deps/src"
 work="$downloads/$arch"
 stamp="$prefix/.built-jpeg-gif"
 mpg_stamp="$prefix/.built-mpg123"
-[ -f "$stamp" ] && [ -f "$mpg_stamp" ] && exit 0
+image_stamp="$prefix/.built-png-webp-exif-lcms"
+[ -f "$stamp" ] && [ -f "$mpg_stamp" ] && [ -f "$image_stamp" ] && exit 0
+packages=(libjpeg-turbo giflib mpg123 libspng libwebp libexif lcms2)
 
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
 # Source packages need the deb-src entries of the Debian archive.
@@ -30,12 +33,14 @@ mkdir -p "$work" "$prefix/include" "$prefix/lib"
 (
   flock 9
   cd "$downloads"
-  ls libjpeg-turbo_*.dsc giflib_*.dsc mpg123_*.dsc >/dev/null 2>&1 ||
-    apt-get source --download-only libjpeg-turbo giflib mpg123 >/dev/null 2>&1 || true
+  for p in "${packages[@]}"; do
+    ls "${p}"_*.dsc >/dev/null 2>&1 || apt-get source --download-only "$p" >/dev/null 2>&1 || true
+  done
 ) 9>"$downloads/.download.lock"
 cd "$work"
-for dsc in "$downloads"/libjpeg-turbo_*.dsc "$downloads"/giflib_*.dsc "$downloads"/mpg123_*.dsc; do
-  [ -f "$dsc" ] || { echo "build-windows-deps: $dsc was not downloaded" >&2; exit 1; }
+for p in "${packages[@]}"; do
+  dsc=$(ls "$downloads/${p}"_*.dsc 2>/dev/null | head -1)
+  [ -f "$dsc" ] || { echo "build-windows-deps: $p was not downloaded" >&2; exit 1; }
   dir=$(basename "$dsc" .dsc | sed 's/_/-/; s/-[^-]*$//')
   [ -d "$dir" ] || dpkg-source --no-check -x "$dsc" "$dir" >/dev/null
 done
@@ -73,5 +78,53 @@ touch "$mpg_stamp"
 echo "build-windows-deps: libmpg123 in $prefix"
 }
 
+# libspng is one C file and Little CMS and libexif plain C without configuration worth a
+# configure run (libexif's is not even generated in its source package): compiled directly.
+compile_static() {
+  local lib=$1; shift
+  local flags=() pids=() n=0
+  while [ "$1" != -- ]; do flags+=("$1"); shift; done; shift
+  rm -rf "obj-$lib"; mkdir -p "obj-$lib"
+  for src in "$@"; do
+    n=$((n + 1))
+    "$host-gcc-posix" -O2 -msse2 -w "${flags[@]}" -c "$src" -o "obj-$lib/$n.o" &
+    pids+=($!)
+  done
+  # Every compile must succeed: an archive missing an object only fails at the saver's link.
+  for pid in "${pids[@]}"; do wait "$pid"; done
+  rm -f "$prefix/lib/lib$lib.a"
+  "$host-ar" rcs "$prefix/lib/lib$lib.a" obj-"$lib"/*.o
+}
+
+build_images() {
+spng_dir=$(ls -d libspng-*/ | head -1)
+compile_static spng -DSPNG_STATIC -DSPNG_SSE=2 -- "$spng_dir/spng/spng.c"
+cp "$spng_dir/spng/spng.h" "$prefix/include/"
+
+lcms_dir=$(ls -d lcms2-*/ | head -1)
+compile_static lcms2 -I"$lcms_dir/include" -- "$lcms_dir"/src/*.c
+cp "$lcms_dir/include/lcms2.h" "$prefix/include/"
+
+exif_dir=$(ls -d libexif-*/ | head -1)
+printf '#define GETTEXT_PACKAGE "libexif-12"\n' > "$exif_dir/config.h"
+printf '#include <stdint.h>\n' > "$exif_dir/libexif/_stdint.h"
+compile_static exif -I"$exif_dir" -- "$exif_dir"/libexif/*.c "$exif_dir"/libexif/*/*.c
+mkdir -p "$prefix/include/libexif"
+cp "$exif_dir"/libexif/*.h "$prefix/include/libexif/"
+
+webp_dir=$(ls -d libwebp-*/ | head -1)
+cmake -S "$webp_dir" -B webp-build -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$host.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+      -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+      -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+      -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF \
+      -DWEBP_BUILD_EXTRAS=OFF >/dev/null
+cmake --build webp-build -j "$(nproc)" >/dev/null
+cmake --install webp-build >/dev/null
+touch "$image_stamp"
+echo "build-windows-deps: libspng, libwebp, libexif and Little CMS 2 in $prefix"
+}
+
 [ -f "$stamp" ] || build_jpeg_gif
 [ -f "$mpg_stamp" ] || build_mpg123
+[ -f "$image_stamp" ] || build_images

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct Job {
   unsigned char* pixels = nullptr;  // filled by the caller after the header is read
   size_t stride = 0;
   int (*allocate)(Job*) = nullptr;  // makes room for width x height; 0 on refusal
+  // Given, it receives the EXIF block (kind 1) and the colour profile (kind 2).
+  void (*metadata)(Job*, int kind, const unsigned char* data, size_t size) = nullptr;
   void* owner = nullptr;
   char message[JMSG_LENGTH_MAX] = "";
 };
@@ -61,7 +64,24 @@ int RunDecoder(Job* job) {
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, job->data, job->size);
+  if (job->metadata) {
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+  }
   jpeg_read_header(&cinfo, TRUE);
+  if (job->metadata) {
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+      if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+        job->metadata(job, 1, m->data, m->data_length);
+        break;
+      }
+    JOCTET* icc = nullptr;
+    unsigned int iccSize = 0;
+    if (jpeg_read_icc_profile(&cinfo, &icc, &iccSize)) {
+      job->metadata(job, 2, icc, iccSize);
+      std::free(icc);
+    }
+  }
   job->fullWidth = static_cast<int>(cinfo.image_width);
   job->fullHeight = static_cast<int>(cinfo.image_height);
   job->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -101,7 +121,13 @@ int RunDecoder(Job* job) {
 struct Target {
   Bitmap* bitmap;
   std::vector<unsigned char> cmykRows;
+  PictureMetadata* meta = nullptr;
 };
+
+void KeepMetadata(Job* job, int kind, const unsigned char* data, size_t size) {
+  PictureMetadata* meta = static_cast<Target*>(job->owner)->meta;
+  (kind == 1 ? meta->Exif : meta->Icc).assign(reinterpret_cast<const char*>(data), size);
+}
 
 bool WithinCaps(int64_t w, int64_t h) {
   return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels;
@@ -128,14 +154,15 @@ int Allocate(Job* job) {
 }  // namespace
 
 bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error, JpegInfo* info, int minWidth,
-                int minHeight, JpegSizeWanted wanted, void* context) {
-  Target target{&out, {}};
+                int minHeight, JpegSizeWanted wanted, void* context, PictureMetadata* meta) {
+  Target target{&out, {}, meta};
   Job job{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
           minWidth, minHeight};
   job.allocate = Allocate;
   job.owner = &target;
   job.wanted = wanted;
   job.context = context;
+  if (meta) job.metadata = KeepMetadata;
   if (bytes.size() < 4) {
     error = "not a JPEG file";
     return false;
@@ -155,6 +182,8 @@ bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error, JpegInf
         o[3 * x + 2] = static_cast<uint8_t>(in[0] * in[3] / 255);
       }
     }
+  } else if (meta && !meta->Icc.empty()) {
+    if (auto colour = ColourConversion::FromProfile(meta->Icc, ColourConversion::Layout::BGR)) colour->Convert(out);
   }
   if (info) *info = {job.fullWidth, job.fullHeight};
   return true;

@@ -3,6 +3,8 @@
 #include "pictures/BmpDecoder.h"
 #include "pictures/GifDecoder.h"
 #include "pictures/JpegDecoder.h"
+#include "pictures/PngDecoder.h"
+#include "pictures/WebpDecoder.h"
 #include "settings/SaverLocation.h"
 
 namespace lumora {
@@ -12,12 +14,20 @@ namespace {
 struct FitRequest {
   const Composition* c;
   int32_t w, h;
+  const PictureMetadata* meta;
+  ExifFacts facts;  // read from meta when the decoder asks for the size
+  bool asked = false;
 };
 
 void WantedForFit(void* context, int fullW, int fullH, int* minW, int* minH) {
-  const auto* r = static_cast<const FitRequest*>(context);
+  auto* r = static_cast<FitRequest*>(context);
+  r->facts = ReadExif(r->meta->Exif);
+  r->asked = true;
+  // The fit is of the picture as shown: on its side, the stored width is the shown height.
+  const bool turned = SwapsSides(r->facts.Orientation);
   int32_t fw, fh;
-  FittedSize(fullW, fullH, r->w, r->h, r->c->FitAlways, fw, fh);
+  FittedSize(turned ? fullH : fullW, turned ? fullW : fullH, r->w, r->h, r->c->FitAlways, fw, fh);
+  if (turned) std::swap(fw, fh);
   // Only shrinking gains from a smaller decode.
   if (fw < fullW && fh < fullH) {
     *minW = fw;
@@ -35,43 +45,72 @@ std::string ReadPictureFile(FileSystem& files, const std::string& fileName) {
 
 }  // namespace
 
+bool DecodedByUs(const std::string& upperExtension) {
+  for (const char* ext : {".JPG", ".JPEG", ".JPE", ".GIF", ".BMP", ".PNG", ".WEBP"})
+    if (upperExtension == ext) return true;
+  return false;
+}
+
 LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem& files, TColor colour,
                        PlatformPictures* platform, const Composition* fitTo, int32_t surfaceW, int32_t surfaceH) {
   const std::optional<FileStamp> stamp = files.Stamp(fileName);
   if (!stamp) throw PictureError("not a file: " + fileName);
   if (stamp->Size > kMaxPictureFileBytes) throw PictureError(fileName + ": larger than any picture");
   const std::string ext = UpperExtension(fileName);
-  const bool jpeg = ext == ".JPG" || ext == ".JPEG", gif = ext == ".GIF";
-  if (jpeg || gif) {
-    if (!target.HasGraphic()) target.Graphic.emplace();
-    const std::string bytes = ReadPictureFile(files, fileName);
-    Bitmap decoded;
-    std::string error;
+  if (!DecodedByUs(ext)) {
+    Bitmap loaded;
+    if (!platform || !platform->Load(fileName, ext, colour, loaded))
+      throw PictureError(fileName + ": not a kind of picture this platform knows");
+    target.Graphic = std::move(loaded);
     LoadedSize size;
-    if (jpeg) {
-      JpegInfo info;
-      FitRequest request{fitTo, surfaceW, surfaceH};
-      const bool fit = fitTo && fitTo->FitPictures && surfaceW > 0 && surfaceH > 0;
-      if (!DecodeJpeg(bytes, decoded, error, &info, -1, -1, fit ? WantedForFit : nullptr, &request))
-        throw PictureError(fileName + ": " + error);
-      size = {info.Width, info.Height};
-    } else {
-      if (!DecodeGif(bytes, colour, decoded, error)) throw PictureError(fileName + ": " + error);
-      size = {decoded.Width(), decoded.Height()};
-    }
-    target.Graphic = std::move(decoded);
+    size.Width = target.Graphic->Width();
+    size.Height = target.Graphic->Height();
     return size;
   }
-  Bitmap loaded;
-  if (ext == ".BMP") {
-    const std::string bytes = ReadPictureFile(files, fileName);
-    std::string error;
-    if (!DecodeBmp(bytes, loaded, error)) throw PictureError(fileName + ": " + error);
-  } else if (!platform || !platform->Load(fileName, ext, colour, loaded)) {
-    throw PictureError(fileName + ": not a kind of picture this platform knows");
+  const bool bmp = ext == ".BMP", jpeg = ext == ".JPG" || ext == ".JPEG" || ext == ".JPE";
+  // A failed decode of a JPEG or GIF leaves an empty bitmap where there was none (shows rely
+  // on it); of the other kinds, the target as it was.
+  if ((jpeg || ext == ".GIF") && !target.HasGraphic()) target.Graphic.emplace();
+  const std::string bytes = ReadPictureFile(files, fileName);
+  Bitmap decoded;
+  std::string error;
+  PictureMetadata meta;
+  FitRequest request{fitTo, surfaceW, surfaceH, &meta, {}};
+  const bool fit = fitTo && fitTo->FitPictures && surfaceW > 0 && surfaceH > 0;
+  int fullW = 0, fullH = 0;
+  bool ok;
+  if (ext == ".GIF") {
+    ok = DecodeGif(bytes, colour, decoded, error);
+  } else if (bmp) {
+    ok = DecodeBmp(bytes, decoded, error);
+  } else if (ext == ".PNG") {
+    ok = DecodePng(bytes, colour, decoded, error, &meta);
+  } else if (ext == ".WEBP") {
+    WebpInfo info;
+    ok = DecodeWebp(bytes, colour, decoded, error, &meta, &info, fit ? WantedForFit : nullptr, &request);
+    fullW = info.Width;
+    fullH = info.Height;
+  } else {
+    JpegInfo info;
+    ok = DecodeJpeg(bytes, decoded, error, &info, -1, -1, fit ? WantedForFit : nullptr, &request, &meta);
+    fullW = info.Width;
+    fullH = info.Height;
   }
-  target.Graphic = std::move(loaded);
-  return {target.Graphic->Width(), target.Graphic->Height()};
+  if (!ok) throw PictureError(fileName + ": " + error);
+  if (fullW == 0) {
+    fullW = decoded.Width();
+    fullH = decoded.Height();
+  }
+  const ExifFacts facts = request.asked ? request.facts : ReadExif(meta.Exif);
+  Orient(decoded, facts.Orientation);
+  const bool turned = SwapsSides(facts.Orientation);
+  LoadedSize size;
+  size.Width = turned ? fullH : fullW;
+  size.Height = turned ? fullW : fullH;
+  size.Description = facts.Description;
+  size.Taken = facts.Taken;
+  target.Graphic = std::move(decoded);
+  return size;
 }
 
 }  // namespace lumora

@@ -1,11 +1,14 @@
-// Loading one picture file into a picture object, by its extension: JPEG and GIF through their
-// decoders, BMP through ours, other kinds through the platform (icons and metafiles on Windows).
+// Loading one picture file into a picture object, by its extension: JPEG, GIF, PNG and WebP
+// through their libraries, BMP through ours, other kinds through the platform (icons and
+// metafiles on Windows). Pictures are turned the way their EXIF orientation says and brought
+// to sRGB from an embedded colour profile.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
 #include "pictures/Composition.h"
+#include "pictures/PictureMetadata.h"
 #include "platform/FileSystem.h"
 #include "slideshow/Picture.h"
 
@@ -29,13 +32,19 @@ class PlatformPictures {
 inline constexpr uint64_t kMaxPictureFileBytes = uint64_t(1) << 30;
 
 struct LoadedSize {
-  int32_t Width = 0, Height = 0;  // the picture's own size, whatever size it was decoded at
+  int32_t Width = 0, Height = 0;  // the picture's own size as shown, whatever size it was decoded at
+  // What its EXIF block says, for captions taken from the picture.
+  std::string Description;
+  TakenDate Taken;
 };
+
+// The kinds decoded here rather than by the platform (upper-case extension with its dot).
+bool DecodedByUs(const std::string& upperExtension);
 
 // Raises PictureError on failure (also for what is not a regular file, or is larger than
 // kMaxPictureFileBytes). For JPEG and GIF the target holds a bitmap from the start,
 // so a failed decode leaves the bitmap it held (an empty one if none); for other kinds a
-// failure leaves the target as it was. fitTo, when given, lets a JPEG decode at a smaller
+// failure leaves the target as it was. fitTo, when given, lets a JPEG or WebP decode at a smaller
 // scale that is still at least the size the picture will be fitted to on a surface that size.
 LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem& files, TColor colour,
                        PlatformPictures* platform, const Composition* fitTo = nullptr, int32_t surfaceW = 0,

@@ -86,7 +86,8 @@ bool MediaLoader::ResolveMediaPath(std::string& path) {
 
 void MediaLoader::AddPictureFolder(const std::string& folder, MediaList& list) {
   if (!files_.FolderExists(folder)) return;
-  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
+  // The first three as ever, so that a folder lists its old kinds in the same order.
+  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp", "*.jpeg", "*.jpe", "*.png", "*.webp"}) {
     auto names = files_.ListFiles(folder, pattern);
     if (!names) {
       Drop(section_, key_, "the folder cannot be listed");

@@ -48,7 +48,9 @@ struct Accepted {
   const char* KindName;
 };
 constexpr Accepted kPictureKinds[] = {{".JPG", "\xFF\xD8\xFF", "JPEG"}, {".JPEG", "\xFF\xD8\xFF", "JPEG"},
-                                      {".GIF", "GIF8", "GIF"},         {".BMP", "BM", "BMP"}};
+                                      {".JPE", "\xFF\xD8\xFF", "JPEG"}, {".GIF", "GIF8", "GIF"},
+                                      {".BMP", "BM", "BMP"},           {".PNG", "\x89PNG", "PNG"},
+                                      {".WEBP", "RIFF", "WebP"}};
 constexpr Accepted kMusicKinds[] = {{".MP3", "", "MP3"}, {".WAV", "RIFF", "WAVE"}, {".MID", "MThd", "MIDI"},
                                     {".MIDI", "MThd", "MIDI"}, {".WMA", "", "WMA"}};
 

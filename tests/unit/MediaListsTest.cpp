@@ -83,15 +83,19 @@ TEST_F(MediaFixture, SwitchedOffEntryIsLeftOut) {
 struct FolderFixture : MediaFixture {
   void SetUp() override {
     // Listing order as the file system gives it, not sorted.
-    for (const char* name : {"b.JPG", "a.gif", "c.bmp", "d.png", "e.jpeg", "f.Bmp"})
+    for (const char* name : {"b.JPG", "a.gif", "c.bmp", "f.Bmp", "g.tif", "h.jpg.txt"})
       files.AddFile(std::string("C:\\Pics\\") + name);
     files.AddFile("C:\\Pics\\sub\\g.jpg");
   }
 };
 
-TEST_F(FolderFixture, PictureFolderYieldsJpegThenGifThenBmp) {
+// The old kinds first, in their old order, so a folder of them lists as it always did; then
+// the kinds added since.
+TEST_F(FolderFixture, PictureFolderYieldsJpegGifBmpThenTheNewerKinds) {
+  for (const char* name : {"d.png", "e.jpeg", "i.WebP", "j.jpe"}) files.AddFile(std::string("C:\\Pics\\") + name);
   EXPECT_EQ(Load(MediaKind::Pictures, "[Pictures]\nC:\\Pics\\=1\n"),
-            (Items{"C:\\Pics\\b.JPG", "C:\\Pics\\a.gif", "C:\\Pics\\c.bmp", "C:\\Pics\\f.Bmp"}));
+            (Items{"C:\\Pics\\b.JPG", "C:\\Pics\\a.gif", "C:\\Pics\\c.bmp", "C:\\Pics\\f.Bmp",
+                   "C:\\Pics\\e.jpeg", "C:\\Pics\\j.jpe", "C:\\Pics\\d.png", "C:\\Pics\\i.WebP"}));
 }
 
 TEST_F(FolderFixture, FolderSkipsWhatTheListAlreadyHoldsButNotTheOtherWayRound) {

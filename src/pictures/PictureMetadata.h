@@ -1,0 +1,61 @@
+// What a picture file says of itself besides its pixels: the EXIF block (orientation, its
+// description, the date it was taken) and an embedded colour profile.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "slideshow/Bitmap.h"
+
+namespace lumora {
+
+// Asked with the picture's full size (as stored); answers the least size the decode must give.
+using SizeWanted = void (*)(void* context, int fullWidth, int fullHeight, int* minWidth, int* minHeight);
+
+struct PictureMetadata {
+  std::string Exif;  // TIFF-structured, with or without the "Exif\0\0" header of JPEG's APP1
+  std::string Icc;
+};
+
+struct TakenDate {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+  bool Valid() const { return Year > 0; }
+};
+
+struct ExifFacts {
+  int Orientation = 1;  // 1 to 8; 1 when the tag is missing or damaged
+  std::string Description;
+  TakenDate Taken;
+};
+
+// Whatever of the block cannot be read is left at its default.
+ExifFacts ReadExif(std::string_view exif);
+
+// Orientations 5 to 8 show the picture on its side: width and height trade places.
+inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+// Turns and mirrors the bitmap so that it shows the right way up.
+void Orient(Bitmap& picture, int orientation);
+
+// A conversion from an embedded profile to sRGB. Made only for profiles of RGB data that the
+// colour engine accepts; pictures without one are taken as sRGB and never converted.
+class ColourConversion {
+ public:
+  enum class Layout { BGR, RGBA };
+  static std::unique_ptr<ColourConversion> FromProfile(std::string_view icc, Layout layout);
+  ~ColourConversion();
+  ColourConversion(const ColourConversion&) = delete;
+  ColourConversion& operator=(const ColourConversion&) = delete;
+
+  // In place; alpha, if any, is kept.
+  void ConvertRow(uint8_t* pixels, int count) const;
+  void Convert(Bitmap& picture) const;
+
+ private:
+  explicit ColourConversion(void* transform) : transform_(transform) {}
+  void* transform_;
+};
+
+}  // namespace lumora

@@ -1,0 +1,92 @@
+#include "pictures/PngDecoder.h"
+
+#include <memory>
+#include <vector>
+
+#include <spng.h>
+
+#include "pictures/BmpDecoder.h"
+#include "pictures/PixelRows.h"
+
+namespace lumora {
+
+namespace {
+
+struct ContextDeleter {
+  void operator()(spng_ctx* c) const { spng_ctx_free(c); }
+};
+
+// Ancillary chunks (text, profiles, EXIF) beyond this are not kept: no picture needs them and
+// a hostile file could ask for gigabytes of decompressed text.
+constexpr size_t kMaxChunkBytes = 16u << 20, kMaxChunkCache = 64u << 20;
+
+}  // namespace
+
+bool DecodePng(std::string_view bytes, TColor background, Bitmap& out, std::string& error, PictureMetadata* meta) {
+  std::unique_ptr<spng_ctx, ContextDeleter> ctx(spng_ctx_new(0));
+  if (!ctx) {
+    error = "out of memory";
+    return false;
+  }
+  spng_set_image_limits(ctx.get(), kMaxPictureSide, kMaxPictureSide);
+  spng_set_chunk_limits(ctx.get(), kMaxChunkBytes, kMaxChunkCache);
+  spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+  spng_ihdr ihdr{};
+  if (int e = spng_get_ihdr(ctx.get(), &ihdr)) {
+    error = e == SPNG_EWIDTH || e == SPNG_EHEIGHT || e == SPNG_EUSER_WIDTH || e == SPNG_EUSER_HEIGHT
+                ? "the picture is too large"
+                : std::string("not a PNG file (") + spng_strerror(e) + ")";
+    return false;
+  }
+  const int w = static_cast<int>(ihdr.width), h = static_cast<int>(ihdr.height);
+  if (int64_t(w) * h > kMaxPicturePixels) {
+    error = "the picture is too large";
+    return false;
+  }
+  spng_trns trns{};
+  const bool alpha = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                     ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || spng_get_trns(ctx.get(), &trns) == 0;
+  // The profile comes before the pixels in every valid file.
+  std::unique_ptr<ColourConversion> colour;
+  spng_iccp iccp{};
+  if (spng_get_iccp(ctx.get(), &iccp) == 0 && iccp.profile) {
+    const std::string_view profile(iccp.profile, iccp.profile_len);
+    colour = ColourConversion::FromProfile(profile, ColourConversion::Layout::RGBA);
+    if (meta) meta->Icc.assign(profile);
+  }
+  const RowSource source = alpha || colour ? RowSource::RGBA : RowSource::RGB;
+  const int format = source == RowSource::RGBA ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+  const int flags = alpha ? SPNG_DECODE_TRNS : 0;
+  Bitmap picture(w, h);
+  const size_t rowBytes = static_cast<size_t>(w) * (source == RowSource::RGBA ? 4 : 3);
+  auto finish = [&](uint8_t* row, int y) {
+    if (colour) colour->ConvertRow(row, w);
+    PutRow(picture.Row(y), row, w, source, background);
+  };
+  int e = 0;
+  if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
+    std::vector<uint8_t> row(rowBytes);
+    e = spng_decode_image(ctx.get(), nullptr, 0, format, flags | SPNG_DECODE_PROGRESSIVE);
+    for (int y = 0; e == 0 && y < h; ++y) {
+      e = spng_decode_row(ctx.get(), row.data(), row.size());
+      if (e == 0 || e == SPNG_EOI) finish(row.data(), y);
+    }
+  } else {
+    // Passes fill rows out of order: the whole picture first.
+    std::vector<uint8_t> all(rowBytes * static_cast<size_t>(h));
+    e = spng_decode_image(ctx.get(), all.data(), all.size(), format, flags);
+    for (int y = 0; e == 0 && y < h; ++y) finish(all.data() + rowBytes * static_cast<size_t>(y), y);
+  }
+  if (e != 0 && e != SPNG_EOI) {
+    error = std::string("damaged PNG file (") + spng_strerror(e) + ")";
+    return false;
+  }
+  if (meta) {
+    spng_exif exif{};
+    if (spng_get_exif(ctx.get(), &exif) == 0 && exif.data) meta->Exif.assign(exif.data, exif.length);
+  }
+  out = std::move(picture);
+  return true;
+}
+
+}  // namespace lumora
