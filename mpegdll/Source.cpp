@@ -1,6 +1,10 @@
 // File and callback sources of compressed audio.
 #include "Source.h"
 
+#ifdef _WIN32
+#include "platform/win32/SaverText.h"
+#endif
+
 #include <cstdio>
 
 namespace mpegdll {
@@ -72,7 +76,12 @@ class CallbackSource final : public Source {
 
 std::unique_ptr<Source> OpenFileSource(const std::string& path) {
   if (path.empty()) return nullptr;
+#ifdef _WIN32
+  // Names the code page cannot hold come as UTF-8, as the saver keeps them.
+  std::FILE* file = _wfopen(lumora::win32::WidePath(path).c_str(), L"rb");
+#else
   std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
   if (!file) return nullptr;
   return std::make_unique<FileSource>(file);
 }

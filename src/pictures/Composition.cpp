@@ -1,6 +1,7 @@
 #include "pictures/Composition.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "pictures/Resample.h"
 #include "slideshow/Lumorascreen.h"
@@ -19,6 +20,12 @@ void DrawAt(Bitmap& dst, const Bitmap& src, int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+std::string TextRenderer::FormatTaken(const TakenDate& t) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute);
+  return text;
+}
 
 void FittedSize(int32_t pw, int32_t ph, int32_t w, int32_t h, bool always, int32_t& outW, int32_t& outH) {
   outW = pw;

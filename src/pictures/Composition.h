@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "pictures/PictureMetadata.h"
 #include "slideshow/Bitmap.h"
 
 namespace lumora {
@@ -30,6 +31,9 @@ class TextRenderer {
   virtual ~TextRenderer() = default;
   virtual void Measure(const TFont& font, const std::string& text, int32_t& width, int32_t& height) = 0;
   virtual void Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) = 0;
+  // The date a picture was taken, for its caption: the user's own form where the platform
+  // knows it, else "2024-07-14 05:32".
+  virtual std::string FormatTaken(const TakenDate& taken);
 };
 
 // The composition fields of the picture surface.
@@ -39,6 +43,9 @@ struct Composition {
   std::optional<Bitmap> Previous;
   bool PadToClient = false;
   std::string CaptionText;
+  // The caption text is only a stand-in: the picture's own description, else the date it was
+  // taken, replaces it when the picture has one.
+  bool CaptionFromMetadata = false;
   TFont CaptionFont;
   uint8_t CaptionPosition = 0;  // 0 none, 1 below, 2 above, 3 bottom, 4 top, 5 at (X, Y); others as 3
   int32_t CaptionX = 0, CaptionY = 0;

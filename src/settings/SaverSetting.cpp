@@ -91,6 +91,7 @@ const std::vector<SettingKey>& SettingKeys() {
     // Ours, not the builder's: the dialog leaves it as the file has it.
     {"Set", kMediaRelativeToSaverKey, KeyKind::Boolean, 0, "", &TSaverSetting::MediaRelativeToSaver, false},
     {"Set", "MonitorLayout", KeyKind::Integer, 0, "", &TSaverSetting::ShowMonitorLayout, false},
+    {"Caption", "CaptionFromMetadata", KeyKind::Boolean, 0, "", &TSaverSetting::CaptionFromMetadata, false},
   };
   return keys;
 }

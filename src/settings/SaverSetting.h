@@ -70,6 +70,8 @@ struct TSaverSetting {
   bool MediaRelativeToSaver = false;
   // How a show covers several monitors (MonitorLayout in the host): 0 each its own show.
   int32_t ShowMonitorLayout = 0;
+  // A picture without a caption entry is captioned from its own metadata (CaptionFromMetadata).
+  bool CaptionFromMetadata = false;
 };
 
 // Read by the media load too, which comes before the settings.

@@ -231,7 +231,7 @@ void TRunLumorascreen::NextPicture() {
     if (ready && ready->path == CurrentPicture) {
       if (ready->worker.joinable()) ready->worker.join();
       if (ready->ok && ready->stamp && files_.Stamp(CurrentPicture) == ready->stamp) {
-        Surface.ShowDecodedPicture(std::move(ready->picture), ready->own.Width, ready->own.Height);
+        Surface.ShowDecodedPicture(std::move(ready->picture), ready->own);
         return;
       }
     }
@@ -244,10 +244,12 @@ void TRunLumorascreen::NextPicture() {
 void TRunLumorascreen::UpdateCaption() {
   Composition& c = Surface.Compose;
   c.CaptionText.clear();
+  c.CaptionFromMetadata = false;
   if (settings_.ForceHide || settings_.Position == 0 || PreviewMode) return;
   const std::string name(FileNamePart(CurrentPicture));
   std::optional<std::string> caption = data_.DataFile ? data_.DataFile->ReadValue("captions", name) : std::nullopt;
   c.CaptionText = caption ? *caption : BaseNameOf(name);
+  c.CaptionFromMetadata = !caption && settings_.CaptionFromMetadata;
   if (!c.CaptionText.empty()) Surface.Refresh();
 }
 

@@ -116,22 +116,32 @@ void TCustomLumorascreen::ShowPicture(const std::string& fileName) {
     const bool compose = Compose.ComposePicture;
     const LoadedSize full =
         LoadPicture(picture_, fileName, *files_, color_, platform_, compose ? &Compose : nullptr, width_, height_);
-    if (compose)
+    if (compose) {
+      TakeMetadataCaption(full);
       ComposeLoadedPicture(*picture_.Graphic, Compose, width_, height_, color_, text_, full.Width, full.Height);
+    }
     PictureChanged();
   } catch (...) {
     // A picture that cannot be shown leaves the one before it.
   }
 }
 
-void TCustomLumorascreen::ShowDecodedPicture(Bitmap decoded, int32_t ownW, int32_t ownH) {
+void TCustomLumorascreen::ShowDecodedPicture(Bitmap decoded, const LoadedSize& own) {
   try {
     picture_.Graphic = std::move(decoded);
-    if (Compose.ComposePicture)
-      ComposeLoadedPicture(*picture_.Graphic, Compose, width_, height_, color_, text_, ownW, ownH);
+    if (Compose.ComposePicture) {
+      TakeMetadataCaption(own);
+      ComposeLoadedPicture(*picture_.Graphic, Compose, width_, height_, color_, text_, own.Width, own.Height);
+    }
     PictureChanged();
   } catch (...) {
   }
+}
+
+void TCustomLumorascreen::TakeMetadataCaption(const LoadedSize& picture) {
+  if (!Compose.CaptionFromMetadata || !text_) return;
+  if (!picture.Description.empty()) Compose.CaptionText = picture.Description;
+  else if (picture.Taken.Valid()) Compose.CaptionText = text_->FormatTaken(picture.Taken);
 }
 
 // --- geometry and painting ---

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "pictures/Composition.h"
+#include "pictures/PictureLoader.h"
 #include "platform/FileSystem.h"
 #include "platform/SurfaceHost.h"
 #include "slideshow/Bitmap.h"
@@ -102,7 +103,7 @@ class TCustomLumorascreen {
   void ShowPicture(const std::string& fileName);
   // The same for a picture decoded beforehand (its own size given, as it may have been
   // decoded smaller or already fitted): composition only.
-  void ShowDecodedPicture(Bitmap decoded, int32_t ownW, int32_t ownH);
+  void ShowDecodedPicture(Bitmap decoded, const LoadedSize& own);
   Composition Compose;  // the composition fields
 
   // Painting. Paint composes the control into the paint buffer, which the host then puts on
@@ -137,6 +138,7 @@ class TCustomLumorascreen {
 
   void BgPictureChanged();
   void Repaint();
+  void TakeMetadataCaption(const LoadedSize& picture);
   void UpdateBufferRect();
   void AdjustToPicture();
   void PrepareFrames();

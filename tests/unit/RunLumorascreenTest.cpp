@@ -7,6 +7,7 @@
 
 #include "PixelTestSupport.h"
 #include "NoText.h"
+#include "PictureWriters.h"
 #include "TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "slideshow/Random.h"
@@ -365,6 +366,43 @@ TEST_F(DriverFixture, CaptionsFromTheCaptionsSectionOrTheFileName) {
   preview.UpdateCaption();
   EXPECT_EQ(previewSurface.Compose.CaptionText, "");
   EXPECT_TRUE(previewSurface.Compose.PadToClient);
+}
+
+// With CaptionFromMetadata a picture without a caption entry says its own caption: its EXIF
+// description, else the date it was taken, else (as always) its name. Through both ways a
+// picture reaches the surface: loaded at its turn, or decoded ahead.
+TEST_F(DriverFixture, CaptionsFromPictureMetadataWhenTheShowAsks) {
+  dir.Write("show.002", "[captions]\nentry.jpg=From the entry\n");
+  data.DataFile = std::make_unique<IniFile>(files, dir.Path() + "show.002");
+  data.Settings.Position = 1;
+  const Bitmap grey(8, 6, 0x808080);
+  dir.Write("desc.jpg", test::MakeJpeg(grey, test::MakeExif(1, "Harbour at dawn", "2024:07:14 05:32:10")));
+  dir.Write("dated.jpg", test::MakeJpeg(grey, test::MakeExif(0, {}, "2024:07:14 05:32:10")));
+  dir.Write("entry.jpg", test::MakeJpeg(grey, test::MakeExif(0, "Harbour at dawn")));
+  dir.Write("bare.jpg", test::MakeJpeg(grey));
+  struct Case {
+    const char* file;
+    bool on;
+    const char* caption;
+  } cases[] = {{"desc.jpg", true, "Harbour at dawn"}, {"dated.jpg", true, "2024-07-14 05:32"},
+               {"entry.jpg", true, "From the entry"}, {"bare.jpg", true, "bare"},
+               {"desc.jpg", false, "desc"},           {"dated.jpg", false, "dated"}};
+  Start();
+  for (bool ahead : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + (c.on ? " on" : " off") + (ahead ? " decoded ahead" : ""));
+      data.Settings.CaptionFromMetadata = c.on;
+      driver->CurrentPicture = dir.Path() + c.file;
+      driver->UpdateCaption();
+      if (ahead) {
+        TPicture picture;
+        const LoadedSize own = LoadPicture(picture, driver->CurrentPicture, files, 0, nullptr);
+        surface->ShowDecodedPicture(std::move(*picture.Graphic), own);
+      } else {
+        surface->ShowPicture(driver->CurrentPicture);
+      }
+      EXPECT_EQ(surface->Compose.CaptionText, c.caption);
+    }
 }
 
 // The next picture is decoded while the current one is shown; at its turn a file that changed

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/Gdi.h"
+#include "platform/win32/SaverText.h"
 
 namespace lumora {
 
@@ -39,7 +40,8 @@ void GdiText::Measure(const TFont& font, const std::string& text, int32_t& width
   {
     SelectedFont selected(dc, font);
     SIZE size{};
-    if (GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size)) {
+    const std::wstring wide = win32::WideText(text);
+    if (GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size)) {
       width = size.cx;
       height = size.cy;
     }
@@ -64,7 +66,8 @@ void GdiText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, cons
     SelectedFont selected(mask.Dc(), font);
     SetBkMode(mask.Dc(), TRANSPARENT);
     SetTextColor(mask.Dc(), RGB(255, 255, 255));
-    TextOutA(mask.Dc(), x - left, y - top, text.c_str(), static_cast<int>(text.size()));
+    const std::wstring wide = win32::WideText(text);
+    TextOutW(mask.Dc(), x - left, y - top, wide.c_str(), static_cast<int>(wide.size()));
   }
   GdiFlush();
   const uint8_t cr = static_cast<uint8_t>(font.Colour), cg = static_cast<uint8_t>(font.Colour >> 8),
@@ -82,6 +85,21 @@ void GdiText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, cons
       p[2] = static_cast<uint8_t>((p[2] * (255 - a) + cr * a) / 255);
     }
   }
+}
+
+std::string GdiText::FormatTaken(const TakenDate& t) {
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(t.Year);
+  st.wMonth = static_cast<WORD>(t.Month);
+  st.wDay = static_cast<WORD>(t.Day);
+  st.wHour = static_cast<WORD>(t.Hour);
+  st.wMinute = static_cast<WORD>(t.Minute);
+  st.wSecond = static_cast<WORD>(std::min(t.Second, 59));
+  wchar_t date[128], time[64];
+  if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128) ||
+      !GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, time, 64))
+    return TextRenderer::FormatTaken(t);
+  return win32::SaverText(std::wstring(date) + L" " + time);
 }
 
 }  // namespace lumora

@@ -9,6 +9,8 @@ class GdiText final : public TextRenderer {
  public:
   void Measure(const TFont& font, const std::string& text, int32_t& width, int32_t& height) override;
   void Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) override;
+  // In the user's short date and time forms.
+  std::string FormatTaken(const TakenDate& taken) override;
 };
 
 }  // namespace lumora

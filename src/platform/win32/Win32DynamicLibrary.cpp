@@ -5,6 +5,7 @@
 
 #include "platform/DynamicLibrary.h"
 #include "platform/Platform.h"
+#include "platform/win32/SaverText.h"
 
 namespace lumora {
 namespace {
@@ -27,7 +28,7 @@ class Win32Library final : public DynamicLibrary {
 HMODULE LoadByFullPath(const std::string& path) {
   // No error box for a missing or broken file.
   UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = LoadLibraryExW(win32::WidePath(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   SetErrorMode(old);
   return module;
 }

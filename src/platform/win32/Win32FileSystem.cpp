@@ -1,5 +1,6 @@
 #include "platform/win32/Win32FileSystem.h"
 
+#include "platform/win32/SaverText.h"
 #include "platform/win32/Win32Handle.h"
 #include "settings/SaverLocation.h"
 #include "settings/Text.h"
@@ -8,8 +9,10 @@ namespace lumora {
 
 namespace {
 
+using win32::WidePath;
+
 DWORD Attributes(const std::string& path) {
-  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(WidePath(path).c_str());
 }
 
 }  // namespace
@@ -21,7 +24,7 @@ bool Win32FileSystem::FileExists(const std::string& path) {
 
 std::optional<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+  if (path.empty() || !GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
     return std::nullopt;
   return FileStamp{(uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
@@ -38,8 +41,8 @@ std::optional<std::vector<std::string>> Win32FileSystem::ListFiles(const std::st
   std::string query = folder;
   if (!query.empty() && !EndsWithFolderSeparator(query) && query.back() != ':') query += '\\';
   query += '*';
-  WIN32_FIND_DATAA found;
-  UniqueFind find(FindFirstFileA(query.c_str(), &found));
+  WIN32_FIND_DATAW found;
+  UniqueFind find(FindFirstFileW(WidePath(query).c_str(), &found));
   if (find.Get() == INVALID_HANDLE_VALUE) {
     if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};
     return std::nullopt;
@@ -47,15 +50,16 @@ std::optional<std::vector<std::string>> Win32FileSystem::ListFiles(const std::st
   std::vector<std::string> names;
   do {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
-    if (MatchesWildcard(found.cFileName, pattern)) names.emplace_back(found.cFileName);
-  } while (FindNextFileA(find.Get(), &found));
+    std::string name = win32::SaverText(found.cFileName);
+    if (MatchesWildcard(name, pattern)) names.push_back(std::move(name));
+  } while (FindNextFileW(find.Get(), &found));
   return names;
 }
 
 std::optional<std::string> Win32FileSystem::ReadFilePrefix(const std::string& path, size_t maxBytes,
                                                            bool& truncated) {
   truncated = false;
-  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+  UniqueHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   // Pipes, consoles and devices are not files: they could block or never end.
@@ -78,21 +82,22 @@ std::optional<std::string> Win32FileSystem::ReadFilePrefix(const std::string& pa
 }
 
 bool Win32FileSystem::ReplaceFileContent(const std::string& path, const std::string& content) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring widePath = WidePath(path);
+  DWORD attributes = GetFileAttributesW(widePath.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return false;
   // The new content goes into a fresh file beside the old one, then moves over it.
   std::string folder(FolderPart(path));
   if (folder.empty()) folder = ".";
-  char tempName[MAX_PATH];
-  if (!GetTempFileNameA(folder.c_str(), "lum", 0, tempName)) return false;
-  const std::string temp = tempName;
+  wchar_t tempName[MAX_PATH];
+  if (!GetTempFileNameW(WidePath(folder).c_str(), L"lum", 0, tempName)) return false;
+  const std::wstring temp = tempName;
   {
-    UniqueHandle file(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    UniqueHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
-      DeleteFileA(temp.c_str());
+      DeleteFileW(temp.c_str());
       return false;
     }
     DWORD written = 0;
@@ -103,13 +108,13 @@ bool Win32FileSystem::ReplaceFileContent(const std::string& path, const std::str
     ok = ok && FlushFileBuffers(file.Get());
     if (!ok) {
       file.Reset();
-      DeleteFileA(temp.c_str());
+      DeleteFileW(temp.c_str());
       return false;
     }
   }
-  if (MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (MoveFileExW(temp.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
-  DeleteFileA(temp.c_str());
+  DeleteFileW(temp.c_str());
   return false;
 }
 

@@ -1,4 +1,5 @@
-// Files and folders through the ANSI Win32 calls, in the system's 8-bit code page.
+// Files and folders through the wide Win32 calls, so that any name is found: paths are the
+// saver's text (SaverText.h), listed names come back in the same form.
 #pragma once
 
 #include "platform/FileSystem.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win32/SaverText.h"
 #include "platform/win32/Win32Timer.h"
 
 namespace lumora {
@@ -108,9 +109,10 @@ class Win32Mci final : public MciPlayer {
   }
   bool Open(const std::string& file) override {
     // The element alone: MCI chooses the device from the file's type.
-    MCI_OPEN_PARMSA open{};
-    open.lpstrElementName = file.c_str();
-    if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)) != 0)
+    const std::wstring wide = win32::WidePath(file);
+    MCI_OPEN_PARMSW open{};
+    open.lpstrElementName = wide.c_str();
+    if (mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)) != 0)
       return false;
     device_ = open.wDeviceID;
     return true;

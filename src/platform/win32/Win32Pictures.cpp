@@ -7,6 +7,7 @@
 
 #include "pictures/BmpDecoder.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/SaverText.h"
 
 namespace lumora {
 
@@ -17,7 +18,7 @@ bool SaneSize(LONG w, LONG h) {
 }
 
 bool LoadIcon(const std::string& path, TColor colour, Bitmap& out) {
-  HICON icon = static_cast<HICON>(LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+  HICON icon = static_cast<HICON>(LoadImageW(nullptr, win32::WidePath(path).c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
   if (!icon) return false;
   ICONINFO info{};
   bool ok = false;
@@ -47,7 +48,7 @@ bool PlayMetafile(HENHMETAFILE meta, LONG w, LONG h, TColor colour, Bitmap& out)
 }
 
 bool LoadEnhancedMetafile(const std::string& path, TColor colour, Bitmap& out) {
-  HENHMETAFILE meta = GetEnhMetaFileA(path.c_str());
+  HENHMETAFILE meta = GetEnhMetaFileW(win32::WidePath(path).c_str());
   if (!meta) return false;
   ENHMETAHEADER header{};
   bool ok = false;

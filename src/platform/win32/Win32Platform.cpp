@@ -4,6 +4,7 @@
 
 #include "platform/Platform.h"
 #include "platform/win32/GdiText.h"
+#include "platform/win32/SaverText.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Handle.h"
@@ -57,15 +58,16 @@ std::unique_ptr<TextRenderer> MakeTextRenderer() { return std::make_unique<GdiTe
 std::unique_ptr<PlatformPictures> MakePlatformPictures() { return std::make_unique<Win32Pictures>(); }
 
 std::string FullPath(const std::string& path) {
-  char buffer[MAX_PATH * 4];
-  DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  return (n == 0 || n >= sizeof buffer) ? path : std::string(buffer, n);
+  wchar_t buffer[MAX_PATH * 4];
+  const DWORD n = GetFullPathNameW(win32::WidePath(path).c_str(), MAX_PATH * 4, buffer, nullptr);
+  return (n == 0 || n >= MAX_PATH * 4) ? path : win32::SaverText(std::wstring_view(buffer, n));
 }
 
+// Wide, so that a saver in a folder whose name the code page cannot hold still finds its data.
 std::string ProgramPath() {
-  char buffer[MAX_PATH * 4];
-  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  return std::string(buffer, n < sizeof buffer ? n : 0);
+  wchar_t buffer[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
+  return n == 0 || n >= MAX_PATH * 4 ? std::string() : win32::SaverText(std::wstring_view(buffer, n));
 }
 
 std::optional<std::string> CodePageCharacter(char32_t c) {
