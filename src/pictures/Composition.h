@@ -34,6 +34,8 @@ class TextRenderer {
   // The date a picture was taken, for its caption: the user's own form where the platform
   // knows it, else "2024-07-14 05:32".
   virtual std::string FormatTaken(const TakenDate& taken);
+  // A text from a picture's metadata (UTF-8 in practice) as the saver's own text.
+  virtual std::string MetadataText(const std::string& text) { return text; }
 };
 
 // The composition fields of the picture surface.

@@ -1,5 +1,6 @@
 #include "settings/Text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lumora {
@@ -209,7 +210,12 @@ std::u32string SaverTextCodePoints(std::string_view text) {
 std::string SaverTextToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t cp : SaverTextCodePoints(text)) AppendUtf8(out, cp);
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find_first_of("\\/", at), text.size());
+    for (char32_t cp : SaverTextCodePoints(text.substr(at, end - at))) AppendUtf8(out, cp);
+    if (end < text.size()) out += text[end];
+    at = end + 1;
+  }
   return out;
 }
 

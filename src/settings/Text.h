@@ -31,6 +31,8 @@ bool IsProfileSpace(unsigned char c);
 // characters beyond ASCII (file names on Linux), otherwise the Western 8-bit code page
 // (Windows-1252) of stored data files.
 std::u32string SaverTextCodePoints(std::string_view text);
+// The same, part by part between backslashes and slashes: a path may join a folder and a name
+// of different forms (a data file's folder, a name listed in UTF-8).
 std::string SaverTextToUtf8(std::string_view text);
 void AppendUtf8(std::string& out, uint32_t cp);
 // The Windows-1252 byte of a character; nothing when the code page has none.

@@ -140,7 +140,7 @@ void TCustomLumorascreen::ShowDecodedPicture(Bitmap decoded, const LoadedSize& o
 
 void TCustomLumorascreen::TakeMetadataCaption(const LoadedSize& picture) {
   if (!Compose.CaptionFromMetadata || !text_) return;
-  if (!picture.Description.empty()) Compose.CaptionText = picture.Description;
+  if (!picture.Description.empty()) Compose.CaptionText = text_->MetadataText(picture.Description);
   else if (picture.Taken.Valid()) Compose.CaptionText = text_->FormatTaken(picture.Taken);
 }
 

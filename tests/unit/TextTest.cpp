@@ -55,5 +55,14 @@ TEST(FoldCase, FoldsWesternCodePageLettersOnly) {
   EXPECT_FALSE(SameText("[", "{"));
 }
 
+// A folder in UTF-8 and a name in the code page (or the other way round) each read in their
+// own form; a whole text in one form reads as before.
+TEST(SaverTextToUtf8, ReadsEachPartOfAPathInItsOwnForm) {
+  EXPECT_EQ(SaverTextToUtf8("C:\\Fotos \xCE\xA9\\Caf\xE9.bmp"), "C:\\Fotos \xCE\xA9\\Caf\xC3\xA9.bmp");
+  EXPECT_EQ(SaverTextToUtf8("Caf\xE9/\xCE\xA9.png"), "Caf\xC3\xA9/\xCE\xA9.png");
+  EXPECT_EQ(SaverTextToUtf8("Caf\xE9 \x80"), "Caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(SaverTextToUtf8("\\\\server\\"), "\\\\server\\");
+}
+
 }  // namespace
 }  // namespace lumora

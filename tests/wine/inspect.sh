@@ -35,7 +35,7 @@ same("BuilderFolder", r["BuilderFolder"], builder + "\\")
 same("ImageInterval", r["Settings"]["ImageInterval"], 10)
 same("Back_Image_Filename", r["Settings"]["Back_Image_Filename"], builder + "\\sky.jpg")
 same("Pictures", r["Pictures"], [saver + "\\moved.jpg", builder + "\\sample\\sample.jpg",
-                                 pics + "\\b.JPG", pics + "\\a.gif", pics + "\\c.bmp"])
+                                 pics + "\\b.JPG", pics + "\\a.gif", pics + "\\c.bmp", pics + "\\d.png"])
 same("Music", r["Music"], [builder + "\\sample\\song.mp3"])
 same("Dropped", [(d["Key"], d["Reason"]) for d in r["Dropped"]],
      [(pics, "a folder without its trailing separator"), (pics + "\\a.gif", "switched off")])

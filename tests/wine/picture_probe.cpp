@@ -84,6 +84,20 @@ int main(int argc, char** argv) {
   Check(inked > 50, "caption is drawn");
   Check(outside == 0, "caption stays in its box and has no background");
   Check(canvas.Pixel(5, 5) == 0x400000, "around the caption the picture is untouched");
+
+  // Captions hold any character: a UTF-8 one outside the code page is drawn as itself, not
+  // as the code page's "?"; a code-page caption and its UTF-8 form draw alike.
+  auto drawn = [&](const std::string& caption) {
+    lumora::Bitmap b(120, 40, 0);
+    text.Draw(b, 4, 4, font, caption);
+    return b;
+  };
+  Check(!drawn("\xCE\xA9 \xCE\xBB").SameContent(drawn("? ?")), "a caption outside the code page is drawn as itself");
+  Check(!drawn("Caf\xE9").SameContent(drawn("Caf?")), "a code-page caption is drawn in the code page");
+  // A picture's own description comes in UTF-8: in the code page's form where it can be.
+  Check(text.MetadataText("Caf\xC3\xA9") == "Caf\xE9", "UTF-8 metadata the code page holds becomes its form");
+  Check(text.MetadataText("\xCE\xA9") == "\xCE\xA9", "UTF-8 metadata the code page lacks stays UTF-8");
+  Check(text.MetadataText("Caf\xE9") == "Caf\xE9", "metadata that is not UTF-8 is kept");
   std::printf("%d failure(s)\n", failures);
   return failures == 0 ? 0 : 1;
 }

@@ -43,13 +43,7 @@ std::string PosixFileSystem::NativePath(const std::string& path) {
   // Data files are written in the Windows code page, Linux names in UTF-8: a name that is
   // not UTF-8 is looked for as its Windows-1252 characters, unless it exists byte for byte.
   if (std::all_of(p.begin(), p.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return p;
-  std::string utf8;
-  for (size_t at = 0; at <= p.size();) {  // each part on its own: a UTF-8 folder, a 1252 name
-    const size_t end = std::min(p.find('/', at), p.size());
-    utf8 += SaverTextToUtf8(std::string_view(p).substr(at, end - at));
-    if (end < p.size()) utf8 += '/';
-    at = end + 1;
-  }
+  const std::string utf8 = SaverTextToUtf8(p);  // each part on its own: a UTF-8 folder, a 1252 name
   struct stat st;
   if (utf8 != p && ::lstat(p.c_str(), &st) != 0) return utf8;
   return p;

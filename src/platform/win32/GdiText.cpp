@@ -87,6 +87,11 @@ void GdiText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, cons
   }
 }
 
+std::string GdiText::MetadataText(const std::string& text) {
+  const std::wstring wide = win32::Widen(text, CP_UTF8, MB_ERR_INVALID_CHARS);
+  return wide.empty() ? text : win32::SaverText(wide);
+}
+
 std::string GdiText::FormatTaken(const TakenDate& t) {
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(t.Year);

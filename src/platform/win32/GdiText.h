@@ -11,6 +11,8 @@ class GdiText final : public TextRenderer {
   void Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) override;
   // In the user's short date and time forms.
   std::string FormatTaken(const TakenDate& taken) override;
+  // UTF-8 in the code page where it holds every character (as listed names are).
+  std::string MetadataText(const std::string& text) override;
 };
 
 }  // namespace lumora
