@@ -1,5 +1,6 @@
-// The picture loaders on any bytes: the first byte chooses the file's kind (JPEG, GIF, BMP),
-// the rest is the file; then the composition of ShowPicture on a small surface, with fields
+// The picture loaders on any bytes: the first byte chooses the file's kind (JPEG, GIF, BMP by
+// its value modulo 3; from 0xF0 on PNG or WebP, so the older seeds keep their kinds); the rest
+// is the file; then the composition of ShowPicture on a small surface, with fields
 // taken from the second byte, and a caption of the file's last bytes in the platform's text
 // (its size, up to far beyond any screen, from the second byte too).
 #include <cstddef>
@@ -16,8 +17,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  static const char* const kNames[] = {"C:\\p.jpg", "C:\\p.gif", "C:\\p.bmp"};
-  const char* name = kNames[data[0] % 3];
+  static const char* const kNames[] = {"C:\\p.jpg", "C:\\p.gif", "C:\\p.bmp", "C:\\p.png", "C:\\p.webp"};
+  const char* name = data[0] >= 0xF0 ? kNames[3 + data[0] % 2] : kNames[data[0] % 3];
   const uint8_t fields = data[1];
   lumora::test::MemoryFileSystem files;
   files.AddFile(name, std::string(reinterpret_cast<const char*>(data + 2), size - 2));

@@ -12,7 +12,7 @@ if [ "${1:-}" = --replay ]; then replay=1; shift; fi
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ini data_load pictures mpeg)
+[ ${#targets[@]} -eq 0 ] && targets=(ini data_load pictures png webp metadata mpeg)
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DLUMORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/fuzz" -j "$(nproc)" >/dev/null
 for t in "${targets[@]}"; do
