@@ -182,8 +182,6 @@ bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error, JpegInf
         o[3 * x + 2] = static_cast<uint8_t>(in[0] * in[3] / 255);
       }
     }
-  } else if (meta && !meta->Icc.empty()) {
-    if (auto colour = ColourConversion::FromProfile(meta->Icc, ColourConversion::Layout::BGR)) colour->Convert(out);
   }
   if (info) *info = {job.fullWidth, job.fullHeight};
   return true;

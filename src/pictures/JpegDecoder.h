@@ -18,8 +18,8 @@ using JpegSizeWanted = SizeWanted;
 // Decodes at the smallest DCT scale (1/8 to 8/8) whose result is at least minWidth x minHeight
 // (0 x 0: the smallest; -1 x -1, the default, for a full-size decode). With wanted given, it
 // sets that least size once the picture's size is known. meta, when given, receives the EXIF
-// block (APP1) and the colour profile (APP2) before wanted is asked; the profile is then
-// applied to the pixels.
+// block (APP1) and the colour profile (APP2) before wanted is asked; the profile is left for
+// the caller to apply.
 bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error, JpegInfo* info = nullptr,
                 int minWidth = -1, int minHeight = -1, JpegSizeWanted wanted = nullptr, void* context = nullptr,
                 PictureMetadata* meta = nullptr);

@@ -84,7 +84,10 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   } else if (bmp) {
     ok = DecodeBmp(bytes, decoded, error);
   } else if (ext == ".PNG") {
-    ok = DecodePng(bytes, colour, decoded, error, &meta);
+    PngInfo info;
+    ok = DecodePng(bytes, colour, decoded, error, &meta, &info, fit ? WantedForFit : nullptr, &request);
+    fullW = info.Width;
+    fullH = info.Height;
   } else if (ext == ".WEBP") {
     WebpInfo info;
     ok = DecodeWebp(bytes, colour, decoded, error, &meta, &info, fit ? WantedForFit : nullptr, &request);
@@ -102,8 +105,18 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
     fullH = decoded.Height();
   }
   const ExifFacts facts = request.asked ? request.facts : ReadExif(meta.Exif);
-  Orient(decoded, facts.Orientation);
   const bool turned = SwapsSides(facts.Orientation);
+  const bool convert = !meta.Icc.empty() && !meta.IccApplied;
+  // A picture to turn or convert is first fitted (in its stored orientation, to the surface
+  // turned likewise): both then touch the fewest pixels, and the composition's own fit finds
+  // nothing left to do.
+  if (fit && (facts.Orientation != 1 || convert))
+    FitPicture(decoded, turned ? surfaceH : surfaceW, turned ? surfaceW : surfaceH, fitTo->FitAlways, fullW, fullH);
+  Orient(decoded, facts.Orientation);
+  if (convert) {
+    if (auto conversion = ColourConversion::FromProfile(meta.Icc, ColourConversion::Layout::BGR))
+      conversion->Convert(decoded);
+  }
   LoadedSize size;
   size.Width = turned ? fullH : fullW;
   size.Height = turned ? fullW : fullH;

@@ -93,6 +93,7 @@ void Orient(Bitmap& picture, int orientation) {
   Bitmap turned(h, w);
   const bool columnFromTop = orientation == 5 || orientation == 6;  // sx = y, else w - 1 - y
   const bool rowFromTop = orientation == 5 || orientation == 8;     // sy = x, else h - 1 - x
+  const ptrdiff_t step = rowFromTop ? ptrdiff_t(picture.Stride()) : -ptrdiff_t(picture.Stride());
   constexpr int kTile = 32;
   for (int ty = 0; ty < w; ty += kTile)
     for (int tx = 0; tx < h; tx += kTile) {
@@ -100,8 +101,8 @@ void Orient(Bitmap& picture, int orientation) {
       for (int y = ty; y < yEnd; ++y) {
         const int sx = columnFromTop ? y : w - 1 - y;
         uint8_t* out = turned.Row(y) + 3 * tx;
-        for (int x = tx; x < xEnd; ++x, out += 3) {
-          const uint8_t* in = picture.Row(rowFromTop ? x : h - 1 - x) + 3 * sx;
+        const uint8_t* in = picture.Row(rowFromTop ? tx : h - 1 - tx) + 3 * sx;
+        for (int x = tx; x < xEnd; ++x, out += 3, in += step) {
           out[0] = in[0];
           out[1] = in[1];
           out[2] = in[2];

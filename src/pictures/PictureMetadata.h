@@ -17,6 +17,9 @@ using SizeWanted = void (*)(void* context, int fullWidth, int fullHeight, int* m
 struct PictureMetadata {
   std::string Exif;  // TIFF-structured, with or without the "Exif\0\0" header of JPEG's APP1
   std::string Icc;
+  // A decoder applies the profile itself only where transparency must be laid over the colour
+  // after it; otherwise the caller converts, after fitting, the fewer pixels.
+  bool IccApplied = false;
 };
 
 struct TakenDate {

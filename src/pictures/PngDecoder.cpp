@@ -1,12 +1,14 @@
 #include "pictures/PngDecoder.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <spng.h>
 
 #include "pictures/BmpDecoder.h"
 #include "pictures/PixelRows.h"
+#include "pictures/Resample.h"
 
 namespace lumora {
 
@@ -22,7 +24,8 @@ constexpr size_t kMaxChunkBytes = 16u << 20, kMaxChunkCache = 64u << 20;
 
 }  // namespace
 
-bool DecodePng(std::string_view bytes, TColor background, Bitmap& out, std::string& error, PictureMetadata* meta) {
+bool DecodePng(std::string_view bytes, TColor background, Bitmap& out, std::string& error, PictureMetadata* meta,
+               PngInfo* info, SizeWanted wanted, void* context) {
   std::unique_ptr<spng_ctx, ContextDeleter> ctx(spng_ctx_new(0));
   if (!ctx) {
     error = "out of memory";
@@ -46,22 +49,43 @@ bool DecodePng(std::string_view bytes, TColor background, Bitmap& out, std::stri
   spng_trns trns{};
   const bool alpha = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
                      ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || spng_get_trns(ctx.get(), &trns) == 0;
-  // The profile comes before the pixels in every valid file.
+  // The profile comes before the pixels in every valid file. Without transparency the caller
+  // converts, after fitting; with it, the rows are converted before they are laid over the colour.
   std::unique_ptr<ColourConversion> colour;
   spng_iccp iccp{};
   if (spng_get_iccp(ctx.get(), &iccp) == 0 && iccp.profile) {
     const std::string_view profile(iccp.profile, iccp.profile_len);
-    colour = ColourConversion::FromProfile(profile, ColourConversion::Layout::RGBA);
-    if (meta) meta->Icc.assign(profile);
+    if (alpha) colour = ColourConversion::FromProfile(profile, ColourConversion::Layout::RGBA);
+    if (meta) {
+      meta->Icc.assign(profile);
+      meta->IccApplied = colour != nullptr;
+    }
   }
-  const RowSource source = alpha || colour ? RowSource::RGBA : RowSource::RGB;
-  const int format = source == RowSource::RGBA ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+  int outW = w, outH = h;
+  if (wanted) {
+    int minW = -1, minH = -1;
+    wanted(context, w, h, &minW, &minH);
+    if (minW > 0 && minH > 0 && minW < w && minH < h) outW = minW, outH = minH;
+  }
+  const bool shrink = outW != w;
+  const RowSource source = alpha ? RowSource::RGBA : RowSource::RGB;
+  const int format = alpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
   const int flags = alpha ? SPNG_DECODE_TRNS : 0;
-  Bitmap picture(w, h);
-  const size_t rowBytes = static_cast<size_t>(w) * (source == RowSource::RGBA ? 4 : 3);
+  // Shrinking, each row goes through one row of its own on its way to the resampler.
+  std::optional<RowResampler> resampler;
+  Bitmap picture, bgrRow;
+  if (shrink) {
+    resampler.emplace(w, h, outW, outH);
+    bgrRow = Bitmap(w, 1);
+  } else {
+    picture = Bitmap(w, h);
+  }
+  const size_t rowBytes = static_cast<size_t>(w) * (alpha ? 4 : 3);
   auto finish = [&](uint8_t* row, int y) {
     if (colour) colour->ConvertRow(row, w);
-    PutRow(picture.Row(y), row, w, source, background);
+    if (!shrink) return PutRow(picture.Row(y), row, w, source, background);
+    PutRow(bgrRow.Row(0), row, w, source, background);
+    resampler->AddRow(y, bgrRow.Row(0));
   };
   int e = 0;
   if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
@@ -85,7 +109,8 @@ bool DecodePng(std::string_view bytes, TColor background, Bitmap& out, std::stri
     spng_exif exif{};
     if (spng_get_exif(ctx.get(), &exif) == 0 && exif.data) meta->Exif.assign(exif.data, exif.length);
   }
-  out = std::move(picture);
+  if (info) *info = {w, h};
+  out = shrink ? std::move(resampler->Result()) : std::move(picture);
   return true;
 }
 

@@ -10,9 +10,16 @@
 
 namespace lumora {
 
-// An embedded colour profile is applied before the transparency; the EXIF block (eXIf) is
-// handed back in meta for the caller to orient the picture.
+struct PngInfo {
+  int Width = 0, Height = 0;  // the picture's full size
+};
+
+// The EXIF block (eXIf) and colour profile (iCCP) are handed back in meta; the profile is
+// applied here only to a picture with transparency (before it is laid over the colour). With
+// wanted given, a picture whose wanted size is smaller than its own is shrunk row by row as it
+// decodes (as Resample would, bit for bit), never held whole.
 bool DecodePng(std::string_view bytes, TColor background, Bitmap& out, std::string& error,
-               PictureMetadata* meta = nullptr);
+               PictureMetadata* meta = nullptr, PngInfo* info = nullptr, SizeWanted wanted = nullptr,
+               void* context = nullptr);
 
 }  // namespace lumora

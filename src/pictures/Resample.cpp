@@ -6,17 +6,9 @@
 
 namespace lumora {
 
-namespace {
-
 // For each destination index along one axis, the source indices it covers and their weights
 // (summing to 65536). Shrinking covers the source area; enlarging takes the nearest pixel.
-struct Taps {
-  std::vector<int32_t> first, count;
-  std::vector<int32_t> index;
-  std::vector<uint32_t> weight;
-};
-
-Taps MakeTaps(int src, int dst) {
+RowResampler::Taps RowResampler::MakeTaps(int src, int dst) {
   Taps t;
   t.first.resize(static_cast<size_t>(dst));
   t.count.resize(static_cast<size_t>(dst));
@@ -43,50 +35,77 @@ Taps MakeTaps(int src, int dst) {
   return t;
 }
 
-}  // namespace
+RowResampler::RowResampler(int srcWidth, int srcHeight, int width, int height)
+    : srcH_(srcHeight), out_(width, height) {
+  if (srcWidth <= 0 || srcHeight <= 0 || width <= 0 || height <= 0) {
+    next_ = height;  // nothing to compute: the result stays black
+    return;
+  }
+  tx_ = MakeTaps(srcWidth, width);
+  ty_ = MakeTaps(srcHeight, height);
+  const size_t n3 = static_cast<size_t>(width) * 3;
+  row_.resize(n3);
+  acc_[0].assign(n3, 0);
+  acc_[1].assign(n3, 0);
+}
+
+// One source row through the horizontal taps, 8 fraction bits kept.
+void RowResampler::Horizontal(const uint8_t* in) {
+  const int width = out_.Width();
+  for (int x = 0; x < width; ++x) {
+    uint32_t b = 0, g = 0, r = 0;
+    const int32_t f = tx_.first[static_cast<size_t>(x)], n = tx_.count[static_cast<size_t>(x)];
+    for (int32_t k = f; k < f + n; ++k) {
+      const uint8_t* p = in + 3 * tx_.index[static_cast<size_t>(k)];
+      const uint32_t w = tx_.weight[static_cast<size_t>(k)];
+      b += p[0] * w;
+      g += p[1] * w;
+      r += p[2] * w;
+    }
+    row_[3 * static_cast<size_t>(x)] = b >> 8;
+    row_[3 * static_cast<size_t>(x) + 1] = g >> 8;
+    row_[3 * static_cast<size_t>(x) + 2] = r >> 8;
+  }
+}
+
+void RowResampler::Finish(int d) {
+  std::vector<uint64_t>& acc = acc_[d & 1];
+  uint8_t* o = out_.Row(d);
+  for (size_t i = 0; i < acc.size(); ++i)
+    o[i] = static_cast<uint8_t>(std::min<uint64_t>((acc[i] + (uint64_t(1) << 23)) >> 24, 255));
+  std::fill(acc.begin(), acc.end(), 0);
+}
+
+void RowResampler::AddRow(int y, const uint8_t* bgr) {
+  const int height = out_.Height();
+  if (next_ >= height || y < 0 || y >= srcH_) return;
+  bool computed = false;
+  // The destination rows this source row weighs in: from the first unwritten one on, while
+  // their taps reach it (two at most when shrinking, any number when enlarging).
+  for (int d = next_; d < height; ++d) {
+    const int32_t f = ty_.first[static_cast<size_t>(d)], n = ty_.count[static_cast<size_t>(d)];
+    const int32_t lo = ty_.index[static_cast<size_t>(f)], hi = ty_.index[static_cast<size_t>(f + n - 1)];
+    if (lo > y) break;
+    if (hi < y) continue;
+    if (!computed) {
+      Horizontal(bgr);
+      computed = true;
+    }
+    const uint64_t w = ty_.weight[static_cast<size_t>(f + (y - lo))];
+    std::vector<uint64_t>& acc = acc_[d & 1];
+    for (size_t i = 0; i < acc.size(); ++i) acc[i] += row_[i] * w;
+    if (hi == y) {
+      Finish(d);
+      next_ = d + 1;
+    }
+  }
+}
 
 Bitmap Resample(const Bitmap& src, int width, int height) {
-  Bitmap out(width, height);
-  if (src.Empty() || width <= 0 || height <= 0) return out;
-  const Taps tx = MakeTaps(src.Width(), width), ty = MakeTaps(src.Height(), height);
-  // One source row at a time through the horizontal taps (8 fraction bits kept), summed
-  // into each destination row; the row last computed is kept, since neighbouring
-  // destination rows share their boundary row.
-  const size_t n3 = static_cast<size_t>(width) * 3;
-  std::vector<uint32_t> row(n3);
-  std::vector<uint64_t> acc(n3);
-  int cached = -1;
-  auto horizontal = [&](int y) {
-    if (y == cached) return;
-    cached = y;
-    const uint8_t* in = src.Row(y);
-    for (int x = 0; x < width; ++x) {
-      uint32_t b = 0, g = 0, r = 0;
-      const int32_t f = tx.first[static_cast<size_t>(x)], n = tx.count[static_cast<size_t>(x)];
-      for (int32_t k = f; k < f + n; ++k) {
-        const uint8_t* p = in + 3 * tx.index[static_cast<size_t>(k)];
-        const uint32_t w = tx.weight[static_cast<size_t>(k)];
-        b += p[0] * w;
-        g += p[1] * w;
-        r += p[2] * w;
-      }
-      row[3 * static_cast<size_t>(x)] = b >> 8;
-      row[3 * static_cast<size_t>(x) + 1] = g >> 8;
-      row[3 * static_cast<size_t>(x) + 2] = r >> 8;
-    }
-  };
-  for (int y = 0; y < height; ++y) {
-    std::fill(acc.begin(), acc.end(), 0);
-    const int32_t f = ty.first[static_cast<size_t>(y)], n = ty.count[static_cast<size_t>(y)];
-    for (int32_t k = f; k < f + n; ++k) {
-      horizontal(ty.index[static_cast<size_t>(k)]);
-      const uint64_t w = ty.weight[static_cast<size_t>(k)];
-      for (size_t i = 0; i < n3; ++i) acc[i] += row[i] * w;
-    }
-    uint8_t* o = out.Row(y);
-    for (size_t i = 0; i < n3; ++i) o[i] = static_cast<uint8_t>(std::min<uint64_t>((acc[i] + (uint64_t(1) << 23)) >> 24, 255));
-  }
-  return out;
+  if (src.Empty() || width <= 0 || height <= 0) return Bitmap(width, height);
+  RowResampler r(src.Width(), src.Height(), width, height);
+  for (int y = 0; y < src.Height(); ++y) r.AddRow(y, src.Row(y));
+  return std::move(r.Result());
 }
 
 }  // namespace lumora

@@ -75,9 +75,10 @@ bool DecodeWebp(std::string_view bytes, TColor background, Bitmap& out, std::str
   }
   // A frame that leaves part of the canvas uncovered is laid over the colour like a transparent one.
   const bool alpha = frame->has_alpha != 0 || !whole;
-  const ColourConversion::Layout layout = alpha ? ColourConversion::Layout::RGBA : ColourConversion::Layout::BGR;
+  // Opaque pictures are converted by the caller, after fitting.
   const std::unique_ptr<ColourConversion> colour =
-      found.Icc.empty() ? nullptr : ColourConversion::FromProfile(found.Icc, layout);
+      found.Icc.empty() || !alpha ? nullptr : ColourConversion::FromProfile(found.Icc, ColourConversion::Layout::RGBA);
+  if (meta) meta->IccApplied = colour != nullptr;
 
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) {
@@ -119,8 +120,6 @@ bool DecodeWebp(std::string_view bytes, TColor background, Bitmap& out, std::str
       if (colour) colour->ConvertRow(row, outW);
       if (count > 0) PutRow(picture.Row(y0 + y) + 3 * x0, row, count, RowSource::RGBA, background);
     }
-  } else if (colour) {
-    colour->Convert(picture);
   }
   if (info) *info = {canvasW, canvasH};
   out = std::move(picture);

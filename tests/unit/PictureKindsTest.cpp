@@ -8,6 +8,7 @@
 #include "pictures/JpegDecoder.h"
 #include "pictures/PictureLoader.h"
 #include "pictures/PngDecoder.h"
+#include "pictures/Resample.h"
 #include "pictures/WebpDecoder.h"
 #include "slideshow/Lumorascreen.h"
 #include "tools/HeadlessHost.h"
@@ -92,6 +93,23 @@ TEST(DecodePng, InterlacedEqualsPlainAndDamagedFilesFail) {
                                  std::string("GIF89a not a png")}) {
     EXPECT_FALSE(DecodePng(bad, 0, plain, error));
     EXPECT_FALSE(error.empty());
+  }
+}
+
+// Shrunk row by row while decoding, the picture is the full decode resampled, bit for bit.
+TEST(DecodePng, ShrunkWhileDecodingAsResampleWouldShrinkIt) {
+  const auto third = [](void*, int w, int h, int* mw, int* mh) { *mw = w / 3, *mh = h / 3; };
+  for (bool interlaced : {false, true}) {
+    const std::string png = test::MakePng(Gradient(31, 23, interlaced));
+    Bitmap full, shrunk;
+    std::string error;
+    PngInfo info;
+    ASSERT_TRUE(DecodePng(png, 0, full, error)) << error;
+    ASSERT_TRUE(DecodePng(png, 0, shrunk, error, nullptr, &info, third, nullptr)) << error;
+    EXPECT_EQ(info.Width, 31);
+    EXPECT_EQ(shrunk.Width(), 10);
+    EXPECT_EQ(shrunk.Height(), 7);
+    EXPECT_TRUE(shrunk.SameContent(Resample(full, 10, 7))) << interlaced;
   }
 }
 
@@ -273,6 +291,15 @@ TEST(ColourProfiles, ConvertedToSrgbInEveryCarrier) {
   TPicture picture;
   LoadPicture(picture, "C:\\a.webp", files, kBack, nullptr);
   EXPECT_EQ(picture.Graphic->Pixel(0, 0), kBack);
+  // Fitted while loading, the opaque ones are converted after the fit: the same colour.
+  Composition fit;
+  fit.FitPictures = true;
+  for (const char* name : {"g.jpg", "g.png", "g.webp"}) {
+    TPicture fitted;
+    LoadPicture(fitted, std::string("C:\\") + name, files, kBack, nullptr, &fit, 4, 4);
+    EXPECT_EQ(fitted.Graphic->Width(), 4) << name;
+    ExpectNear(fitted.Graphic->Pixel(2, 2), 188 | 188 << 8 | 188 << 16, 3, name);
+  }
 }
 
 TEST(Metadata, DescriptionAndDateTaken) {
