@@ -76,6 +76,35 @@ void BM_FullSizeDecode(benchmark::State& state) {
   }
 }
 
+// What a plain scaled decode costs (as djpeg -scale 3/8 does it, without writing a file): the
+// scale the show decodes this picture at for a 1920 x 1080 surface.
+void BM_Floor_ScaledDecode(benchmark::State& state) {
+  PosixFileSystem files;
+  const std::string bytes = *files.ReadFile(PhotoPath());
+  std::vector<unsigned char> out;
+  for (auto _ : state) {
+    jpeg_decompress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&c, TRUE);
+    c.scale_num = 3;
+    c.scale_denom = 8;
+    c.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&c);
+    const size_t stride = size_t(c.output_width) * 3;
+    out.resize(stride * c.output_height);
+    while (c.output_scanline < c.output_height) {
+      JSAMPROW r = out.data() + stride * c.output_scanline;
+      jpeg_read_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
 void BM_ShowPictureFitted(benchmark::State& state) {
   PosixFileSystem files;
   HeadlessHost host;
@@ -119,6 +148,7 @@ void BM_TurnWithPictureDecodedAhead(benchmark::State& state) {
 
 BENCHMARK(BM_TurnWithPictureDecodedAhead)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_FullSizeDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Floor_ScaledDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ShowPictureFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

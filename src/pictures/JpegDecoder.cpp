@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "pictures/BmpDecoder.h"
+#include "pictures/Resample.h"
 
 namespace lumora {
 
@@ -44,6 +46,8 @@ struct Job {
   bool multiScan = false;
   unsigned char* pixels = nullptr;  // filled by the caller after the header is read
   size_t stride = 0;
+  // Set by allocate to take each row as it comes instead: rows then all go to `pixels`.
+  void (*rowOut)(Job*, int y, const unsigned char* row) = nullptr;
   int (*allocate)(Job*) = nullptr;  // makes room for width x height; 0 on refusal
   // Given, it receives the EXIF block (kind 1) and the colour profile (kind 2).
   void (*metadata)(Job*, int kind, const unsigned char* data, size_t size) = nullptr;
@@ -110,8 +114,10 @@ int RunDecoder(Job* job) {
   }
   jpeg_start_decompress(&cinfo);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = job->pixels + job->stride * cinfo.output_scanline;
+    const int y = static_cast<int>(cinfo.output_scanline);
+    JSAMPROW row = job->rowOut ? job->pixels : job->pixels + job->stride * static_cast<size_t>(y);
     jpeg_read_scanlines(&cinfo, &row, 1);
+    if (job->rowOut) job->rowOut(job, y, row);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -120,9 +126,32 @@ int RunDecoder(Job* job) {
 
 struct Target {
   Bitmap* bitmap;
-  std::vector<unsigned char> cmykRows;
+  std::vector<unsigned char> rows;  // CMYK rows, or the one row on its way to the resampler
   PictureMetadata* meta = nullptr;
+  bool exact = false;
+  // Shrinking to the exact size, the rows go through one row buffer into the resampler.
+  std::optional<RowResampler> shrink;
+  Bitmap bgrRow;
 };
+
+// Adobe writes CMYK inverted: each channel times the inverted black, over 255.
+void CmykRow(const unsigned char* in, uint8_t* out, int width) {
+  for (int x = 0; x < width; ++x, in += 4) {
+    out[3 * x] = static_cast<uint8_t>(in[2] * in[3] / 255);
+    out[3 * x + 1] = static_cast<uint8_t>(in[1] * in[3] / 255);
+    out[3 * x + 2] = static_cast<uint8_t>(in[0] * in[3] / 255);
+  }
+}
+
+// Called from inside the decoder: nothing here allocates or throws.
+void ShrinkRow(Job* job, int y, const unsigned char* row) {
+  auto* target = static_cast<Target*>(job->owner);
+  if (job->cmyk) {
+    CmykRow(row, target->bgrRow.Row(0), job->width);
+    row = target->bgrRow.Row(0);
+  }
+  target->shrink->AddRow(y, row);
+}
 
 void KeepMetadata(Job* job, int kind, const unsigned char* data, size_t size) {
   PictureMetadata* meta = static_cast<Target*>(job->owner)->meta;
@@ -139,11 +168,21 @@ int Allocate(Job* job) {
     std::snprintf(job->message, sizeof job->message, "the picture is too large");
     return 0;
   }
+  if (target->exact && job->minWidth > 0 && job->minHeight > 0 &&
+      (job->minWidth != job->width || job->minHeight != job->height)) {
+    target->shrink.emplace(job->width, job->height, job->minWidth, job->minHeight);
+    job->stride = static_cast<size_t>(job->width) * (job->cmyk ? 4 : 3);
+    target->rows.resize(job->stride);
+    if (job->cmyk) target->bgrRow = Bitmap(job->width, 1);
+    job->pixels = target->rows.data();
+    job->rowOut = ShrinkRow;
+    return 1;
+  }
   *target->bitmap = Bitmap(job->width, job->height);
   if (job->cmyk) {
     job->stride = static_cast<size_t>(job->width) * 4;
-    target->cmykRows.resize(job->stride * static_cast<size_t>(job->height));
-    job->pixels = target->cmykRows.data();
+    target->rows.resize(job->stride * static_cast<size_t>(job->height));
+    job->pixels = target->rows.data();
   } else {
     job->stride = target->bitmap->Stride();
     job->pixels = target->bitmap->Data();
@@ -154,8 +193,8 @@ int Allocate(Job* job) {
 }  // namespace
 
 bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error, JpegInfo* info, int minWidth,
-                int minHeight, JpegSizeWanted wanted, void* context, PictureMetadata* meta) {
-  Target target{&out, {}, meta};
+                int minHeight, JpegSizeWanted wanted, void* context, PictureMetadata* meta, bool exact) {
+  Target target{&out, {}, meta, exact, {}, {}};
   Job job{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
           minWidth, minHeight};
   job.allocate = Allocate;
@@ -171,17 +210,11 @@ bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error, JpegInf
     error = job.message[0] ? job.message : "not a JPEG file";
     return false;
   }
-  if (job.cmyk) {
-    // Adobe writes CMYK inverted: each channel times the inverted black, over 255.
-    for (int y = 0; y < job.height; ++y) {
-      const unsigned char* in = target.cmykRows.data() + job.stride * static_cast<size_t>(y);
-      uint8_t* o = out.Row(y);
-      for (int x = 0; x < job.width; ++x, in += 4) {
-        o[3 * x] = static_cast<uint8_t>(in[2] * in[3] / 255);
-        o[3 * x + 1] = static_cast<uint8_t>(in[1] * in[3] / 255);
-        o[3 * x + 2] = static_cast<uint8_t>(in[0] * in[3] / 255);
-      }
-    }
+  if (target.shrink) {
+    out = std::move(target.shrink->Result());
+  } else if (job.cmyk) {
+    for (int y = 0; y < job.height; ++y)
+      CmykRow(target.rows.data() + job.stride * static_cast<size_t>(y), out.Row(y), job.width);
   }
   if (info) *info = {job.fullWidth, job.fullHeight};
   return true;

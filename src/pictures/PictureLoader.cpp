@@ -95,7 +95,7 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
     fullH = info.Height;
   } else {
     JpegInfo info;
-    ok = DecodeJpeg(bytes, decoded, error, &info, -1, -1, fit ? WantedForFit : nullptr, &request, &meta);
+    ok = DecodeJpeg(bytes, decoded, error, &info, -1, -1, fit ? WantedForFit : nullptr, &request, &meta, fit);
     fullW = info.Width;
     fullH = info.Height;
   }

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "pictures/GifDecoder.h"
 #include "pictures/JpegDecoder.h"
+#include "pictures/Resample.h"
 
 namespace lumora {
 namespace {
@@ -41,6 +42,20 @@ TEST(DecodeJpeg, ScaledDecodeKeepsAtLeastTheSizeAskedFor) {
   EXPECT_EQ(b.Height(), 18);
   ASSERT_TRUE(DecodeJpeg(test::Fixture("rgb.jpg"), b, error, &info, 0, 0));
   EXPECT_EQ(b.Width(), 8);
+}
+
+// Shrunk to the exact size as it decodes, the picture is the scaled decode resampled, bit for
+// bit, in every colour form.
+TEST(DecodeJpeg, ExactShrinkWhileDecodingAsResampleWouldShrinkIt) {
+  for (const char* name : {"rgb.jpg", "cmyk.jpg", "progressive.jpg", "gray.jpg"}) {
+    Bitmap scaled, exact;
+    std::string error;
+    ASSERT_TRUE(DecodeJpeg(test::Fixture(name), scaled, error, nullptr, 20, 10)) << error;
+    ASSERT_TRUE(DecodeJpeg(test::Fixture(name), exact, error, nullptr, 20, 10, nullptr, nullptr, nullptr, true));
+    EXPECT_EQ(exact.Width(), 20) << name;
+    EXPECT_EQ(exact.Height(), 10) << name;
+    EXPECT_TRUE(exact.SameContent(Resample(scaled, 20, 10))) << name;
+  }
 }
 
 TEST(DecodeJpeg, DamagedFilesFailOrKeepWhatArrived) {
