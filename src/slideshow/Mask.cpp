@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lumora {
 
 namespace {
+
+bool SameSpans(const std::vector<Mask::Span>& a, const std::vector<Mask::Span>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Mask::Span)) == 0);
+}
 
 int32_t Clamp(int64_t v, int32_t lo, int32_t hi) {
   return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, lo), hi));
@@ -36,6 +41,7 @@ void MergeRow(std::vector<Mask::Span>& row) {
 }  // namespace
 
 void Mask::Reset(int width, int height) {
+  normalized_ = false;
   pending_ = {};
   nextSlot_ = 0;
   width_ = width;
@@ -47,6 +53,7 @@ void Mask::Reset(int width, int height) {
 void Mask::AddSpan(int32_t y, int64_t begin, int64_t end) {
   const int32_t b = Clamp(begin, 0, width_), e = Clamp(end, 0, width_);
   if (b < e) rows_[static_cast<size_t>(y)].push_back({b, e});
+  normalized_ = false;
 }
 
 void Mask::AddRect(int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -55,6 +62,7 @@ void Mask::AddRect(int32_t l, int32_t t, int32_t r, int32_t b) {
   const int32_t y0 = Clamp(t, 0, height_), y1 = Clamp(b, 0, height_);
   const int32_t x0 = Clamp(l, 0, width_), x1 = Clamp(r, 0, width_);
   if (x0 >= x1 || y0 >= y1) return;
+  normalized_ = false;
   // Neighbouring bands of the same rows (overlapping scatter bands, say) join into one
   // rectangle before they are spread over the rows; a few such rectangles are kept open at
   // once, since the builders interleave bands of different rows.
@@ -121,6 +129,7 @@ void Mask::AddSpansToRows(int32_t top, int32_t bottom, const std::vector<Span>& 
     if (b < e) scratch_.push_back({b, e});
   }
   if (scratch_.empty()) return;
+  normalized_ = false;
   const int32_t y0 = Clamp(std::min(top, bottom), 0, height_), y1 = Clamp(std::max(top, bottom), 0, height_);
   for (int32_t y = y0; y < y1; ++y) {
     std::vector<Span>& row = rows_[static_cast<size_t>(y)];
@@ -152,14 +161,34 @@ void Mask::AddTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x
 }
 
 void Mask::Normalize() {
+  if (normalized_) return;
   FlushPending();
-  for (int y = 0; y < height_; ++y) MergeRow(rows_[static_cast<size_t>(y)]);
+  // Bands make whole runs of rows alike (a lattice's rows between two of its row bands): a row
+  // added as the one above it was merges as it did.
+  previous_.clear();
+  for (int y = 0; y < height_; ++y) {
+    std::vector<Span>& row = rows_[static_cast<size_t>(y)];
+    if (y > 0 && SameSpans(row, previous_)) {
+      row = rows_[static_cast<size_t>(y) - 1];
+      continue;
+    }
+    previous_ = row;
+    MergeRow(row);
+  }
+  normalized_ = true;
 }
 
 void Mask::IntersectWith(const Mask& other) {
+  previous_.clear();
   for (int y = 0; y < height_; ++y) {
     std::vector<Span>& a = rows_[static_cast<size_t>(y)];
     const std::vector<Span>& b = other.rows_[static_cast<size_t>(y)];
+    // Rows alike in both masks give the row above's result.
+    if (y > 0 && SameSpans(a, previous_) && SameSpans(b, other.rows_[static_cast<size_t>(y) - 1])) {
+      a = rows_[static_cast<size_t>(y) - 1];
+      continue;
+    }
+    previous_ = a;
     scratch_.clear();
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -170,6 +199,7 @@ void Mask::IntersectWith(const Mask& other) {
     }
     a.swap(scratch_);
   }
+  normalized_ = true;
 }
 
 void Mask::XorWith(const Mask& other) {
@@ -198,6 +228,7 @@ void Mask::XorWith(const Mask& other) {
     }
     a.swap(scratch_);
   }
+  normalized_ = true;
 }
 
 bool Mask::Contains(int x, int y) const {

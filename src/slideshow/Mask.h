@@ -52,7 +52,9 @@ class Mask {
 
   int width_ = 0, height_ = 0;
   std::vector<std::vector<Span>> rows_;
-  std::vector<Span> scratch_;
+  std::vector<Span> scratch_, previous_;
+  // Nothing added since the last union or combination: a further Normalize has nothing to do.
+  bool normalized_ = false;
   std::array<Rect, 32> pending_{};  // rectangles added, not yet spread over their rows
   size_t nextSlot_ = 0;
 };

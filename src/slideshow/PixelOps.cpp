@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LUMORA_X86 1
+#endif
 
 namespace lumora {
 
@@ -86,6 +90,40 @@ void BlendScalar(uint8_t* s, const uint8_t* n, size_t count, uint32_t keep, uint
   for (size_t i = 0; i < count; ++i) s[i] = static_cast<uint8_t>((s[i] * keep) / 100 + (n[i] * take) / 100);
 }
 
+#if defined(LUMORA_X86)
+// The SSE2 loop's arithmetic on 32 bytes at once, for processors that have AVX2 (asked at run
+// time: SSE2 is all every Windows processor is sure to have). Returns the bytes it did.
+__attribute__((target("avx2"))) size_t BlendAvx2(uint8_t* s, const uint8_t* n, size_t count, uint32_t keep,
+                                                  uint32_t take) {
+  const __m256i kKeep = _mm256_set1_epi16(static_cast<short>(keep)), kTake = _mm256_set1_epi16(static_cast<short>(take));
+  const __m256i kMagic = _mm256_set1_epi16(20972), zero = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + i));
+    // Unpacking and packing stay within each 128-bit lane, so the bytes come back in order.
+    __m256i halves[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m256i av = h ? _mm256_unpackhi_epi8(a, zero) : _mm256_unpacklo_epi8(a, zero);
+      const __m256i bv = h ? _mm256_unpackhi_epi8(b, zero) : _mm256_unpacklo_epi8(b, zero);
+      const __m256i x = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(av, kKeep), kMagic), 5);
+      const __m256i z = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(bv, kTake), kMagic), 5);
+      halves[h] = _mm256_add_epi16(x, z);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i), _mm256_packus_epi16(halves[0], halves[1]));
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
 }  // namespace
 
 void BlendFrames(Bitmap& screen, const Bitmap& next, uint8_t p) {
@@ -96,6 +134,9 @@ void BlendFrames(Bitmap& screen, const Bitmap& next, uint8_t p) {
     uint8_t* s = screen.Row(y);
     const uint8_t* n = next.Row(y);
     size_t i = 0;
+#if defined(LUMORA_X86)
+    if (HasAvx2()) i = BlendAvx2(s, n, rowBytes, keep, take);
+#endif
 #if defined(__SSE2__)
     // v div 100 for v <= 25500 is exactly (v * 20972) >> 21: a high multiply and a shift.
     const __m128i kKeep = _mm_set1_epi16(static_cast<short>(keep)), kTake = _mm_set1_epi16(static_cast<short>(take));
