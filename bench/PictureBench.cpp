@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 
+#include "PictureWriters.h"
 #include "pictures/JpegDecoder.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "slideshow/Lumorascreen.h"
@@ -22,44 +23,11 @@
 namespace lumora {
 namespace {
 
-// A photo-like picture (smooth shading with fine detail) written as a JPEG of quality 90.
-std::string MakeJpeg(int w, int h) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-  while (c.next_scanline < c.image_height) {
-    const int y = static_cast<int>(c.next_scanline);
-    for (int x = 0; x < w; ++x) {
-      row[3 * x] = static_cast<unsigned char>((x * 255) / w ^ ((x * y) >> 9 & 15));
-      row[3 * x + 1] = static_cast<unsigned char>((y * 255) / h + ((x >> 2) & 7));
-      row[3 * x + 2] = static_cast<unsigned char>(128 + ((x + y) % 97) - 48);
-    }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  free(out);
-  jpeg_destroy_compress(&c);
-  return bytes;
-}
-
 const std::string& PhotoPath() {
   static const std::string path = [] {
     const std::string p = (std::filesystem::temp_directory_path() / "lumora-bench-photo.jpg").string();
-    std::ofstream(p, std::ios::binary) << MakeJpeg(6000, 4000);
+    // A photo-like picture as a JPEG of quality 90.
+    std::ofstream(p, std::ios::binary) << test::MakeJpeg(test::Photo(6000, 4000), {}, {}, 90);
     return p;
   }();
   return path;

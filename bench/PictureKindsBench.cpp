@@ -22,20 +22,6 @@ namespace {
 
 constexpr int kW = 6000, kH = 4000;
 
-// Photo-like: smooth shading with fine detail, as PictureBench's JPEG.
-Bitmap Photo(int w, int h) {
-  Bitmap b(w, h);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* row = b.Row(y);
-    for (int x = 0; x < w; ++x) {
-      row[3 * x + 2] = static_cast<uint8_t>((x * 255) / w ^ ((x * y) >> 9 & 15));
-      row[3 * x + 1] = static_cast<uint8_t>((y * 255) / h + ((x >> 2) & 7));
-      row[3 * x] = static_cast<uint8_t>(128 + ((x + y) % 97) - 48);
-    }
-  }
-  return b;
-}
-
 std::string Cached(const std::string& name, std::string (*make)()) {
   const std::string path = (std::filesystem::temp_directory_path() / ("lumora-bench-" + name)).string();
   if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary) << make();
@@ -44,7 +30,7 @@ std::string Cached(const std::string& name, std::string (*make)()) {
 
 const std::string& PngPath() {
   static const std::string p = Cached("photo.png", [] {
-    const Bitmap b = Photo(kW, kH);
+    const Bitmap b = test::Photo(kW, kH);
     test::PngImage im;
     im.Width = kW, im.Height = kH, im.ColourType = 2, im.Depth = 8;
     im.Samples.reserve(size_t(kW) * kH * 3);
@@ -60,7 +46,7 @@ const std::string& PngPath() {
 
 const std::string& WebpPath() {
   static const std::string p = Cached("photo.webp", [] {
-    const Bitmap b = Photo(kW, kH);
+    const Bitmap b = test::Photo(kW, kH);
     std::vector<uint8_t> rgba;
     rgba.reserve(size_t(kW) * kH * 4);
     for (int y = 0; y < kH; ++y)
@@ -77,10 +63,10 @@ const std::string& WebpPath() {
 // (orientation 6): the same decode at the same scale, so that they differ by the turn alone;
 // 2 the landscape with a colour profile, 3 without.
 const std::string& JpegPath(int which) {
-  static const std::string upright = Cached("square-1.jpg", [] { return test::MakeJpeg(Photo(4899, 4899), test::MakeExif(1)); });
-  static const std::string side = Cached("square-6.jpg", [] { return test::MakeJpeg(Photo(4899, 4899), test::MakeExif(6)); });
-  static const std::string wide = Cached("wide.jpg", [] { return test::MakeJpeg(Photo(kW, kH), {}, test::LinearProfile()); });
-  static const std::string plain = Cached("plain.jpg", [] { return test::MakeJpeg(Photo(kW, kH)); });
+  static const std::string upright = Cached("square-1.jpg", [] { return test::MakeJpeg(test::Photo(4899, 4899), test::MakeExif(1)); });
+  static const std::string side = Cached("square-6.jpg", [] { return test::MakeJpeg(test::Photo(4899, 4899), test::MakeExif(6)); });
+  static const std::string wide = Cached("wide.jpg", [] { return test::MakeJpeg(test::Photo(kW, kH), {}, test::LinearProfile()); });
+  static const std::string plain = Cached("plain.jpg", [] { return test::MakeJpeg(test::Photo(kW, kH)); });
   return which == 0 ? upright : which == 1 ? side : which == 2 ? wide : plain;
 }
 
@@ -135,7 +121,7 @@ void BM_JpegWideGamutShownFitted(benchmark::State& state) { ShowFitted(state, Jp
 
 // The conversion alone, of a picture already fitted to 1080p (1620 x 1080).
 void BM_ColourConversionOfFitted1080p(benchmark::State& state) {
-  Bitmap fitted = Photo(1620, 1080);
+  Bitmap fitted = test::Photo(1620, 1080);
   const auto conversion = ColourConversion::FromProfile(test::LinearProfile(), ColourConversion::Layout::BGR);
   for (auto _ : state) {
     conversion->Convert(fitted);

@@ -9,9 +9,7 @@
 
 namespace lumora {
 
-struct JpegInfo {
-  int Width = 0, Height = 0;  // the picture's full size
-};
+using JpegInfo = FullSize;
 
 using JpegSizeWanted = SizeWanted;
 

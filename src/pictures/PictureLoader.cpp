@@ -77,33 +77,22 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   PictureMetadata meta;
   FitRequest request{fitTo, surfaceW, surfaceH, &meta, {}};
   const bool fit = fitTo && fitTo->FitPictures && surfaceW > 0 && surfaceH > 0;
-  int fullW = 0, fullH = 0;
+  FullSize full;
   bool ok;
   if (ext == ".GIF") {
     ok = DecodeGif(bytes, colour, decoded, error);
   } else if (bmp) {
     ok = DecodeBmp(bytes, decoded, error);
   } else if (ext == ".PNG") {
-    PngInfo info;
-    ok = DecodePng(bytes, colour, decoded, error, &meta, &info, fit ? WantedForFit : nullptr, &request);
-    fullW = info.Width;
-    fullH = info.Height;
+    ok = DecodePng(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
   } else if (ext == ".WEBP") {
-    WebpInfo info;
-    ok = DecodeWebp(bytes, colour, decoded, error, &meta, &info, fit ? WantedForFit : nullptr, &request);
-    fullW = info.Width;
-    fullH = info.Height;
+    ok = DecodeWebp(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
   } else {
-    JpegInfo info;
-    ok = DecodeJpeg(bytes, decoded, error, &info, -1, -1, fit ? WantedForFit : nullptr, &request, &meta, fit);
-    fullW = info.Width;
-    fullH = info.Height;
+    ok = DecodeJpeg(bytes, decoded, error, &full, -1, -1, fit ? WantedForFit : nullptr, &request, &meta, fit);
   }
   if (!ok) throw PictureError(fileName + ": " + error);
-  if (fullW == 0) {
-    fullW = decoded.Width();
-    fullH = decoded.Height();
-  }
+  if (full.Width == 0) full = {decoded.Width(), decoded.Height()};
+  const int fullW = full.Width, fullH = full.Height;
   const ExifFacts facts = request.asked ? request.facts : ReadExif(meta.Exif);
   const bool turned = SwapsSides(facts.Orientation);
   const bool convert = !meta.Icc.empty() && !meta.IccApplied;

@@ -11,6 +11,11 @@
 
 namespace lumora {
 
+// A picture's full size as stored, whatever size it was decoded at.
+struct FullSize {
+  int Width = 0, Height = 0;
+};
+
 // Asked with the picture's full size (as stored); answers the least size the decode must give.
 using SizeWanted = void (*)(void* context, int fullWidth, int fullHeight, int* minWidth, int* minHeight);
 

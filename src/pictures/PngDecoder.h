@@ -10,9 +10,7 @@
 
 namespace lumora {
 
-struct PngInfo {
-  int Width = 0, Height = 0;  // the picture's full size
-};
+using PngInfo = FullSize;
 
 // The EXIF block (eXIf) and colour profile (iCCP) are handed back in meta; the profile is
 // applied here only to a picture with transparency (before it is laid over the colour). With

@@ -10,9 +10,7 @@
 
 namespace lumora {
 
-struct WebpInfo {
-  int Width = 0, Height = 0;  // the picture's full size
-};
+using WebpInfo = FullSize;
 
 // With wanted given, a still picture whose wanted size is smaller than its own is decoded
 // straight at that size (the library scales while decoding). meta, when given, is filled

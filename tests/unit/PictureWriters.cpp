@@ -126,7 +126,7 @@ std::string MakeWebp(int width, int height, const std::vector<uint8_t>& rgba, bo
   return result;
 }
 
-std::string MakeJpeg(const Bitmap& picture, const std::string& exif, const std::string& icc) {
+std::string MakeJpeg(const Bitmap& picture, const std::string& exif, const std::string& icc, int quality) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -139,7 +139,7 @@ std::string MakeJpeg(const Bitmap& picture, const std::string& exif, const std::
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   if (!exif.empty()) {
     const std::string app1 = std::string("Exif\0\0", 6) + exif;
@@ -209,6 +209,19 @@ std::string MakeExif(int orientation, const std::string& description, const std:
     writeIfd(s, end, {{0x9003, 2, taken, 0}});
   }
   return s;
+}
+
+Bitmap Photo(int w, int h) {
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = b.Row(y);
+    for (int x = 0; x < w; ++x) {
+      row[3 * x + 2] = static_cast<uint8_t>((x * 255) / w ^ ((x * y) >> 9 & 15));
+      row[3 * x + 1] = static_cast<uint8_t>((y * 255) / h + ((x >> 2) & 7));
+      row[3 * x] = static_cast<uint8_t>(128 + ((x + y) % 97) - 48);
+    }
+  }
+  return b;
 }
 
 std::string LinearProfile() {

@@ -25,8 +25,11 @@ std::string MakePng(const PngImage& image, const std::string& exif = {}, const s
 std::string MakeWebp(int width, int height, const std::vector<uint8_t>& rgba, bool lossless,
                      const std::string& exif = {}, const std::string& icc = {});
 
-// From a bitmap; quality 95.
-std::string MakeJpeg(const Bitmap& picture, const std::string& exif = {}, const std::string& icc = {});
+std::string MakeJpeg(const Bitmap& picture, const std::string& exif = {}, const std::string& icc = {},
+                     int quality = 95);
+
+// Photo-like: smooth shading with fine detail (what the benchmarks decode).
+Bitmap Photo(int width, int height);
 
 // A TIFF-structured EXIF block (big-endian when asked) with the fields given (0 or empty: left out).
 std::string MakeExif(int orientation, const std::string& description = {}, const std::string& taken = {},
