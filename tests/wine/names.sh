@@ -53,22 +53,29 @@ print("names outside the code page are listed")
 PY
 
 wine "$lumora" record --size 160x120 --seconds 10 "$(winpath "$work")\\Names.002" "$(winpath "$work/frames")"
-# Every picture's colour fills the middle of some frame: each was loaded and shown.
-python3 - "$work/frames" <<'PY'
+# The same show without its caption entry: only the frames of Café.bmp may differ.
+grep -av 'Coffee' "$work/Names.002" > "$work/Plain.002"
+wine "$lumora" record --size 160x120 --seconds 10 "$(winpath "$work")\\Plain.002" "$(winpath "$work/plain")"
+# Every picture's colour fills the middle of some frame: each was loaded and shown. The two
+# shows differ by the caption entry alone: that they differ says Café.bmp, listed in the code
+# page's form, found its entry.
+python3 - "$work/frames" "$work/plain" <<'PY'
 import os, struct, sys
-folder = sys.argv[1]
-seen = set()
-for name in sorted(os.listdir(folder)):
-    data = open(os.path.join(folder, name), "rb").read()
+seen, differ = set(), 0
+for name in sorted(os.listdir(sys.argv[1])):
+    data = open(os.path.join(sys.argv[1], name), "rb").read()
+    differ += data != open(os.path.join(sys.argv[2], name), "rb").read()
     offset, = struct.unpack_from("<I", data, 10)
     w, h = struct.unpack_from("<ii", data, 18)
     stride = (w * 3 + 3) & ~3
-    row = (h - 1 - h // 2) if h > 0 else h // 2
-    b, g, r = data[offset + row * stride + 3 * (w // 2): offset + row * stride + 3 * (w // 2) + 3]
+    at = offset + (abs(h) // 2) * stride + 3 * (w // 2)
+    b, g, r = data[at:at + 3]
     seen.add((r, g, b))
 for colour, what in [((255, 0, 0), "Ω 日本.bmp"), ((0, 255, 0), "Café.bmp"), ((255, 255, 0), "Ωmega.png"),
                      ((0, 0, 255), "plain.bmp")]:
     if colour not in seen:
         sys.exit(f"{what} was never shown (colours seen: {sorted(seen)[:12]})")
-print("every picture was shown")
+if not differ:
+    sys.exit("Café.bmp did not find its caption entry: the shows with and without it look alike")
+print(f"every picture was shown; {differ} frames show the caption entry of Café.bmp")
 PY
