@@ -84,17 +84,26 @@ class ColumnSweep {
   explicit ColumnSweep(Mask& out) : out_(out) {}
   ~ColumnSweep() {
     if (bands_.empty()) return;
-    int32_t top = INT32_MAX, bottom = INT32_MIN;
-    for (const Strip& b : bands_) top = std::min(top, b.top), bottom = std::max(bottom, b.bottom);
+    // Rows change only where a band starts or ends: each run of rows between two such edges
+    // takes one sweep, laid into all its rows at once.
+    std::vector<int32_t> edges;
+    edges.reserve(2 * bands_.size());
+    for (const Strip& b : bands_) {
+      edges.push_back(std::clamp(b.top, 0, out_.Height()));
+      edges.push_back(std::clamp(b.bottom, 0, out_.Height()));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     std::vector<Mask::Span> row;
-    for (int32_t y = std::max(top, 0); y < std::min(bottom, out_.Height()); ++y) {
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+      const int32_t y = edges[e];
       row.clear();
       for (const Strip& b : bands_) {
         if (y < b.top || y >= b.bottom) continue;
         if (!row.empty() && b.left <= row.back().End) row.back().End = std::max(row.back().End, b.right);
         else row.push_back({b.left, b.right});
       }
-      out_.AddSpansToRows(y, y + 1, row);
+      out_.AddSpansToRows(y, edges[e + 1], row);
     }
   }
   void Band(int32_t from, int32_t at, int32_t to, int32_t atEnd) {
