@@ -187,46 +187,66 @@ void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, 
   const int32_t sw = w, sh = h;
   const double* xc = xc_.data();
   const double* xs = xs_.data();
-  for (int32_t y = 0; y < h; ++y) {
-    const double ys = double(y - cy) * s, yc = double(y - cy) * c;
-    auto sourceX = [&](int32_t x) { return cx + static_cast<int32_t>(std::lrint(xc[x] - ys)); };
-    auto sourceY = [&](int32_t x) { return cy + static_cast<int32_t>(std::lrint(xs[x] + yc)); };
-    // Along a row both source coordinates only grow (the angle lies in the first quarter), so
-    // the pixels that land inside the picture form one run; find its ends.
-    uint8_t* out = screen.Row(y);
-    if (c < 0 || s < 0) {  // not a turn the transitions make: pixel by pixel
+  auto sourceX = [&](int32_t x, double ys) { return cx + static_cast<int32_t>(std::lrint(xc[x] - ys)); };
+  auto sourceY = [&](int32_t x, double yc) { return cy + static_cast<int32_t>(std::lrint(xs[x] + yc)); };
+  if (c < 0 || s < 0) {  // not a turn the transitions make: pixel by pixel
+    for (int32_t y = 0; y < h; ++y) {
+      const double ys = double(y - cy) * s, yc = double(y - cy) * c;
+      uint8_t* out = screen.Row(y);
       for (int32_t x = 0; x < w; ++x) {
-        const int32_t sx = sourceX(x), sy = sourceY(x);
+        const int32_t sx = sourceX(x, ys), sy = sourceY(x, yc);
         if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(sw) && static_cast<uint32_t>(sy) < static_cast<uint32_t>(sh))
           std::memcpy(out + 3 * x, next.Row(sy) + 3 * sx, 3);
       }
-      continue;
     }
-    const int32_t begin = std::max(FirstTrue(0, w, [&](int32_t x) { return sourceX(x) >= 0; }),
-                                   FirstTrue(0, w, [&](int32_t x) { return sourceY(x) >= 0; }));
-    const int32_t end = std::min(FirstTrue(0, w, [&](int32_t x) { return sourceX(x) >= sw; }),
-                                 FirstTrue(0, w, [&](int32_t x) { return sourceY(x) >= sh; }));
-    // Inside the run every source pixel lies in the picture.
-    const uint8_t* pixels = next.Data();
-    const size_t stride = next.Stride();
-    int32_t x = begin;
+    return;
+  }
+  // Along a row both source coordinates only grow (the angle lies in the first quarter), so
+  // the pixels that land inside the picture form one run; find its ends, row by row.
+  runs_.resize(static_cast<size_t>(h));
+  for (int32_t y = 0; y < h; ++y) {
+    const double ys = double(y - cy) * s, yc = double(y - cy) * c;
+    const int32_t begin = std::max(FirstTrue(0, w, [&](int32_t x) { return sourceX(x, ys) >= 0; }),
+                                   FirstTrue(0, w, [&](int32_t x) { return sourceY(x, yc) >= 0; }));
+    const int32_t end = std::min(FirstTrue(0, w, [&](int32_t x) { return sourceX(x, ys) >= sw; }),
+                                 FirstTrue(0, w, [&](int32_t x) { return sourceY(x, yc) >= sh; }));
+    runs_[static_cast<size_t>(y)] = {begin, end};
+  }
+  // A row of the screen reads the picture along a slanted line that crosses a source row, and a
+  // memory page, at nearly every pixel. On pictures wider than 2560 (measured: 4K) strips of 16
+  // columns keep what neighbouring rows read within the address cache (12.6 -> 8.1 ms a frame);
+  // at 1080p whole rows are faster (1.06 against 1.18 ms).
+  const int32_t kStrip = w > 2560 ? 16 : w;
+  const uint8_t* pixels = next.Data();
+  const size_t stride = next.Stride();
+  for (int32_t x0 = 0; x0 < w; x0 += kStrip) {
+    const int32_t x1 = std::min(x0 + kStrip, w);
+    for (int32_t y = 0; y < h; ++y) {
+      const Run run = runs_[static_cast<size_t>(y)];
+      const int32_t begin = std::max(run.Begin, x0), end = std::min(run.End, x1);
+      if (begin >= end) continue;
+      const double ys = double(y - cy) * s, yc = double(y - cy) * c;
+      uint8_t* out = screen.Row(y);
+      int32_t x = begin;
 #if defined(__SSE2__)
-    // Two pixels at a time; the conversion rounds to nearest, ties to even, as lrint does.
-    const __m128d vys = _mm_set1_pd(ys), vyc = _mm_set1_pd(yc);
-    for (; x + 2 < end; x += 2) {
-      const __m128i ix = _mm_cvtpd_epi32(_mm_sub_pd(_mm_loadu_pd(xc + x), vys));
-      const __m128i iy = _mm_cvtpd_epi32(_mm_add_pd(_mm_loadu_pd(xs + x), vyc));
-      const int32_t sx0 = cx + _mm_cvtsi128_si32(ix), sx1 = cx + _mm_cvtsi128_si32(_mm_srli_si128(ix, 4));
-      const int32_t sy0 = cy + _mm_cvtsi128_si32(iy), sy1 = cy + _mm_cvtsi128_si32(_mm_srli_si128(iy, 4));
-      // Four bytes at a time: the fourth is rewritten by the next pixel, and bitmaps keep
-      // spare bytes after their last pixel.
-      std::memcpy(out + 3 * x, pixels + static_cast<size_t>(sy0) * stride + 3 * static_cast<size_t>(sx0), 4);
-      std::memcpy(out + 3 * x + 3, pixels + static_cast<size_t>(sy1) * stride + 3 * static_cast<size_t>(sx1), 4);
-    }
+      // Two pixels at a time; the conversion rounds to nearest, ties to even, as lrint does.
+      const __m128d vys = _mm_set1_pd(ys), vyc = _mm_set1_pd(yc);
+      // The pair's spare fourth byte may fall on the next strip's first pixel, drawn later.
+      const int32_t limit = end < run.End ? end + 1 : end;
+      for (; x + 2 < limit; x += 2) {
+        const __m128i ix = _mm_cvtpd_epi32(_mm_sub_pd(_mm_loadu_pd(xc + x), vys));
+        const __m128i iy = _mm_cvtpd_epi32(_mm_add_pd(_mm_loadu_pd(xs + x), vyc));
+        const int32_t sx0 = cx + _mm_cvtsi128_si32(ix), sx1 = cx + _mm_cvtsi128_si32(_mm_srli_si128(ix, 4));
+        const int32_t sy0 = cy + _mm_cvtsi128_si32(iy), sy1 = cy + _mm_cvtsi128_si32(_mm_srli_si128(iy, 4));
+        // Four bytes at a time: the fourth is rewritten by the next pixel.
+        std::memcpy(out + 3 * x, pixels + static_cast<size_t>(sy0) * stride + 3 * static_cast<size_t>(sx0), 4);
+        std::memcpy(out + 3 * x + 3, pixels + static_cast<size_t>(sy1) * stride + 3 * static_cast<size_t>(sx1), 4);
+      }
 #endif
-    for (; x < end; ++x) {
-      const int32_t sx = sourceX(x), sy = sourceY(x);
-      std::memcpy(out + 3 * x, pixels + static_cast<size_t>(sy) * stride + 3 * static_cast<size_t>(sx), 3);
+      for (; x < end; ++x) {
+        const int32_t sx = sourceX(x, ys), sy = sourceY(x, yc);
+        std::memcpy(out + 3 * x, pixels + static_cast<size_t>(sy) * stride + 3 * static_cast<size_t>(sx), 3);
+      }
     }
   }
 }

@@ -43,6 +43,10 @@ class Swinger {
 
  private:
   std::vector<double> xc_, xs_;  // dx * cos and dx * sin for every column
+  struct Run {
+    int32_t Begin, End;
+  };
+  std::vector<Run> runs_;  // the columns of each row whose source lies in the picture
 };
 
 }  // namespace lumora

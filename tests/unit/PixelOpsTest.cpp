@@ -109,27 +109,35 @@ TEST(SwingFrame, ExtremesShowTheNewOrTheOldFrame) {
   EXPECT_FALSE(test::CodedTag(screen.Pixel(30, 0)));
 }
 
-// The fast path (a run per row, two pixels at a time) against the formula, pixel by pixel.
+// The fast path (a run per row, two pixels at a time; strips of columns on pictures wider than
+// 2560) against the formula, pixel by pixel.
 TEST(SwingFrame, EveryPixelFollowsTheTurnFormula) {
-  const Bitmap next = CodedPicture(53, 29, true);
-  const Bitmap old = CodedPicture(53, 29, false);
-  Swinger swinger;
-  for (auto [cx, cy] : {std::pair{-1, -1}, {-1, 29}, {53, -1}, {53, 29}})
-    for (int p : {1, 13, 50, 77, 99}) {
-      const double angle = (100 - p) * std::numbers::pi / 200;
-      Bitmap screen = old;
-      swinger.Swing(screen, next, cx, cy, angle);
-      const double s = double(std::sin(static_cast<long double>(angle)));
-      const double c = double(std::cos(static_cast<long double>(angle)));
-      for (int y = 0; y < 29; ++y)
-        for (int x = 0; x < 53; ++x) {
-          const int sx = cx + int(std::nearbyint((x - cx) * c - (y - cy) * s));
-          const int sy = cy + int(std::nearbyint((x - cx) * s + (y - cy) * c));
-          const bool inside = sx >= 0 && sx < 53 && sy >= 0 && sy < 29;
-          ASSERT_EQ(screen.Pixel(x, y), inside ? test::Coded(sx, sy, true) : test::Coded(x, y, false))
-              << "pivot " << cx << "," << cy << " p " << p << " at " << x << "," << y;
-        }
-    }
+  for (auto [w, h] : {std::pair{53, 29}, std::pair{2600, 7}}) {
+    auto picture = [w, h](uint32_t seed) {
+      Bitmap b(w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.SetPixel(x, y, TColor((uint32_t(x) * 7919u + uint32_t(y) * 104729u + seed) & 0xFFFFFF));
+      return b;
+    };
+    const Bitmap next = picture(1), old = picture(0x5A5A5A);
+    Swinger swinger;
+    for (auto [cx, cy] : {std::pair{-1, -1}, {-1, h}, {w, -1}, {w, h}})
+      for (int p : {1, 13, 50, 77, 99}) {
+        const double angle = (100 - p) * std::numbers::pi / 200;
+        Bitmap screen = old;
+        swinger.Swing(screen, next, cx, cy, angle);
+        const double s = double(std::sin(static_cast<long double>(angle)));
+        const double c = double(std::cos(static_cast<long double>(angle)));
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const int sx = cx + int(std::nearbyint((x - cx) * c - (y - cy) * s));
+            const int sy = cy + int(std::nearbyint((x - cx) * s + (y - cy) * c));
+            const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
+            ASSERT_EQ(screen.Pixel(x, y), inside ? next.Pixel(sx, sy) : old.Pixel(x, y))
+                << w << " wide, pivot " << cx << "," << cy << " p " << p << " at " << x << "," << y;
+          }
+      }
+  }
 }
 
 }  // namespace
