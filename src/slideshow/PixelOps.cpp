@@ -22,6 +22,30 @@ inline int32_t Sample(int64_t k, int64_t len, int64_t n) {
   return static_cast<int32_t>(((2 * k + 1) * len) / (2 * n));
 }
 
+#if defined(LUMORA_X86)
+// Wider instructions than the SSE2 every Windows processor has, asked at run time.
+bool CpuHas(const char* feature) {
+  __builtin_cpu_init();
+  if (std::strcmp(feature, "ssse3") == 0) return __builtin_cpu_supports("ssse3") != 0;
+  return __builtin_cpu_supports("avx2") != 0;
+}
+bool HasSsse3() {
+  static const bool has = CpuHas("ssse3");
+  return has;
+}
+
+// Steps of five pixels: 16 source bytes from each step's offset, shuffled into 15 pixel bytes
+// and a 16th that the next step (or the row's last pixels) writes again.
+__attribute__((target("ssse3"))) void ShuffleSteps(uint8_t* out, const uint8_t* srcRow, const int32_t* source,
+                                                   const uint8_t* shuffle, size_t steps) {
+  for (size_t k = 0; k < steps; ++k) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + source[k]));
+    const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffle + 16 * k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 15 * k), _mm_shuffle_epi8(bytes, order));
+  }
+}
+#endif
+
 }  // namespace
 
 void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src,
@@ -52,6 +76,26 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
   const int32_t firstX = static_cast<int32_t>(std::min(destX(kx0), destX(kx0 + count - 1)));
   // A plain unscaled copy moves whole row segments.
   const bool straight = dw > 0 && sw == dw;
+  // A scaled copy left to right takes five pixels a step while their sources lie within 16
+  // bytes of the row (always when enlarging), a pixel follows the step, and the 16 bytes stay
+  // inside the source row.
+  size_t steps = 0;
+#if defined(LUMORA_X86)
+  if (dw > 0 && !straight && HasSsse3()) {
+    stepSource_.clear();
+    stepShuffle_.clear();
+    const int32_t rowBytes = 3 * src.Width();
+    for (int32_t i = 0; i + 5 < count; i += 5) {
+      const int32_t base = columns_[static_cast<size_t>(i)];
+      if (columns_[static_cast<size_t>(i) + 4] + 3 - base > 16 || base + 16 > rowBytes) break;
+      stepSource_.push_back(base);
+      for (int32_t j = 0; j < 15; ++j)
+        stepShuffle_.push_back(static_cast<uint8_t>(columns_[static_cast<size_t>(i + j / 3)] - base + j % 3));
+      stepShuffle_.push_back(0x80);
+    }
+    steps = stepSource_.size();
+  }
+#endif
 
   const uint8_t* lastSource = nullptr;
   uint8_t* lastDest = nullptr;
@@ -67,6 +111,12 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
       CopyPixels(out, srcRow + columns_[0], count);
     } else if (dw > 0) {
       int32_t i = 0;
+#if defined(LUMORA_X86)
+      if (steps) {
+        ShuffleSteps(out, srcRow, stepSource_.data(), stepShuffle_.data(), steps);
+        i = static_cast<int32_t>(5 * steps);
+      }
+#endif
       for (; i + 1 < count; ++i) std::memcpy(out + 3 * i, srcRow + columns_[i], 4);  // 4th byte rewritten next
       std::memcpy(out + 3 * i, srcRow + columns_[i], 3);
     } else {
@@ -116,10 +166,7 @@ __attribute__((target("avx2"))) size_t BlendAvx2(uint8_t* s, const uint8_t* n, s
 }
 
 bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
+  static const bool has = CpuHas("avx2");
   return has;
 }
 #endif

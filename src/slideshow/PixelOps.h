@@ -29,6 +29,10 @@ class PixelCopier {
 
  private:
   std::vector<int32_t> columns_;  // source byte offset of each visible destination column
+  // A scaled row five pixels a step by byte shuffles (where the processor has SSSE3): each
+  // step's source offset and its shuffle of the 16 source bytes from there.
+  std::vector<int32_t> stepSource_;
+  std::vector<uint8_t> stepShuffle_;
 };
 
 // Screen := Screen * (100 - p) div 100 + New * p div 100, each byte, each product divided on

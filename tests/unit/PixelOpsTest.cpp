@@ -46,6 +46,35 @@ TEST(PixelCopier, ScaledCopiesRepeatOrDropWholePixels) {
   }
 }
 
+// Wide scaled copies (five pixels a step by byte shuffles where the processor has them) take
+// the source pixel under each destination pixel's centre, to the byte.
+TEST(PixelCopier, WideScaledCopiesTakeThePixelUnderEachCentre) {
+  Bitmap src(301, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 301; ++x) src.SetPixel(x, y, TColor((uint32_t(x) * 7919u + uint32_t(y) * 104729u) & 0xFFFFFF));
+  struct Case {
+    Rect d, s;
+  } cases[] = {
+      {{0, 0, 903, 3}, {0, 0, 301, 3}},    // three times as wide
+      {{5, 0, 400, 3}, {0, 0, 301, 3}},    // a third wider
+      {{0, 0, 280, 3}, {0, 0, 301, 3}},    // a little narrower: some steps reach too far
+      {{0, 0, 150, 3}, {0, 0, 301, 3}},    // half as wide: none of them fit
+      {{0, 0, 100, 3}, {290, 0, 301, 3}},  // from the row's last pixels
+  };
+  PixelCopier copier;
+  for (const Case& c : cases) {
+    Bitmap dst(910, 3, 0x123456);
+    copier.Copy(dst, c.d, src, c.s);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 910; ++x) {
+        const int k = x - c.d.Left;
+        const bool inside = k >= 0 && x < c.d.Right;
+        const int sx = c.s.Left + int((2 * int64_t(k) + 1) * c.s.Width() / (2 * int64_t(c.d.Width())));
+        ASSERT_EQ(dst.Pixel(x, y), inside ? src.Pixel(sx, y) : 0x123456) << c.d.Right << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(PixelCopier, SourceOutsideThePictureLeavesTheDestination) {
   const Bitmap src = CodedPicture(10, 4, true);
   Bitmap dst(10, 4, 0xFFFFFF);
