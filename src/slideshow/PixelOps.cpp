@@ -141,26 +141,26 @@ void BlendScalar(uint8_t* s, const uint8_t* n, size_t count, uint32_t keep, uint
 }
 
 #if defined(LUMORA_X86)
+// For 0 <= p < 100, byte * p div 100 is exactly the high half of byte * ceil(p * 65536 / 100)
+// (checked for every byte and every p): one high multiply a product.
+uint16_t DivideBy100Factor(uint32_t p) { return static_cast<uint16_t>((p * 65536 + 99) / 100); }
+
 // The SSE2 loop's arithmetic on 32 bytes at once, for processors that have AVX2 (asked at run
 // time: SSE2 is all every Windows processor is sure to have). Returns the bytes it did.
-__attribute__((target("avx2"))) size_t BlendAvx2(uint8_t* s, const uint8_t* n, size_t count, uint32_t keep,
-                                                  uint32_t take) {
-  const __m256i kKeep = _mm256_set1_epi16(static_cast<short>(keep)), kTake = _mm256_set1_epi16(static_cast<short>(take));
-  const __m256i kMagic = _mm256_set1_epi16(20972), zero = _mm256_setzero_si256();
+__attribute__((target("avx2"))) size_t BlendAvx2(uint8_t* s, const uint8_t* n, size_t count, uint16_t keepFactor,
+                                                  uint16_t takeFactor) {
+  const __m256i kKeep = _mm256_set1_epi16(static_cast<short>(keepFactor));
+  const __m256i kTake = _mm256_set1_epi16(static_cast<short>(takeFactor)), zero = _mm256_setzero_si256();
   size_t i = 0;
   for (; i + 32 <= count; i += 32) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + i));
     // Unpacking and packing stay within each 128-bit lane, so the bytes come back in order.
-    __m256i halves[2];
-    for (int h = 0; h < 2; ++h) {
-      const __m256i av = h ? _mm256_unpackhi_epi8(a, zero) : _mm256_unpacklo_epi8(a, zero);
-      const __m256i bv = h ? _mm256_unpackhi_epi8(b, zero) : _mm256_unpacklo_epi8(b, zero);
-      const __m256i x = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(av, kKeep), kMagic), 5);
-      const __m256i z = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(bv, kTake), kMagic), 5);
-      halves[h] = _mm256_add_epi16(x, z);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i), _mm256_packus_epi16(halves[0], halves[1]));
+    const __m256i lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(a, zero), kKeep),
+                                        _mm256_mulhi_epu16(_mm256_unpacklo_epi8(b, zero), kTake));
+    const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(a, zero), kKeep),
+                                        _mm256_mulhi_epu16(_mm256_unpackhi_epi8(b, zero), kTake));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i), _mm256_packus_epi16(lo, hi));
   }
   return i;
 }
@@ -175,29 +175,34 @@ bool HasAvx2() {
 
 void BlendFrames(Bitmap& screen, const Bitmap& next, uint8_t p) {
   if (p > 100) p = 100;
-  const uint32_t keep = 100u - p, take = p;
   const size_t rowBytes = static_cast<size_t>(next.Width()) * 3;
+  // The ends are the old frame as it is and the new one whole.
+  if (p == 0) return;
+  if (p == 100) {
+    for (int y = 0; y < next.Height(); ++y) std::memcpy(screen.Row(y), next.Row(y), rowBytes);
+    return;
+  }
+  const uint32_t keep = 100u - p, take = p;
+#if defined(__SSE2__) || defined(LUMORA_X86)
+  const uint16_t keepFactor = DivideBy100Factor(keep), takeFactor = DivideBy100Factor(take);
+#endif
   for (int y = 0; y < next.Height(); ++y) {
     uint8_t* s = screen.Row(y);
     const uint8_t* n = next.Row(y);
     size_t i = 0;
 #if defined(LUMORA_X86)
-    if (HasAvx2()) i = BlendAvx2(s, n, rowBytes, keep, take);
+    if (HasAvx2()) i = BlendAvx2(s, n, rowBytes, keepFactor, takeFactor);
 #endif
 #if defined(__SSE2__)
-    // v div 100 for v <= 25500 is exactly (v * 20972) >> 21: a high multiply and a shift.
-    const __m128i kKeep = _mm_set1_epi16(static_cast<short>(keep)), kTake = _mm_set1_epi16(static_cast<short>(take));
-    const __m128i kMagic = _mm_set1_epi16(20972), zero = _mm_setzero_si128();
+    const __m128i kKeep = _mm_set1_epi16(static_cast<short>(keepFactor));
+    const __m128i kTake = _mm_set1_epi16(static_cast<short>(takeFactor)), zero = _mm_setzero_si128();
     for (; i + 16 <= rowBytes; i += 16) {
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
-      auto half = [&](__m128i av, __m128i bv) {
-        const __m128i x = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(av, kKeep), kMagic), 5);
-        const __m128i z = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(bv, kTake), kMagic), 5);
-        return _mm_add_epi16(x, z);
-      };
-      const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-      const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+      const __m128i lo = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(a, zero), kKeep),
+                                       _mm_mulhi_epu16(_mm_unpacklo_epi8(b, zero), kTake));
+      const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(a, zero), kKeep),
+                                       _mm_mulhi_epu16(_mm_unpackhi_epi8(b, zero), kTake));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(s + i), _mm_packus_epi16(lo, hi));
     }
 #endif

@@ -118,6 +118,23 @@ TEST(BlendFrames, DividesEachProductOnItsOwn) {
   }
 }
 
+// Every pair of bytes at every position of the blend, through the vector loops (one high
+// multiply a product) and the scalar tail alike.
+TEST(BlendFrames, EveryPairOfBytesAtEveryPosition) {
+  // 65 556 bytes: each pair (x, y) once, then a vector of 16 and a tail of 4 more.
+  Bitmap a(21852, 1), b(21852, 1);
+  for (int i = 0; i < 3 * 21852; ++i) {
+    a.Row(0)[i] = static_cast<uint8_t>(i & 255);
+    b.Row(0)[i] = static_cast<uint8_t>((i >> 8) & 255);
+  }
+  for (int p = 0; p <= 100; ++p) {
+    Bitmap s = a;
+    BlendFrames(s, b, static_cast<uint8_t>(p));
+    for (int i = 0; i < 3 * 21852; ++i)
+      ASSERT_EQ(s.Row(0)[i], a.Row(0)[i] * (100 - p) / 100 + b.Row(0)[i] * p / 100) << p << " at " << i;
+  }
+}
+
 TEST(SwingFrame, ExtremesShowTheNewOrTheOldFrame) {
   const Bitmap next = CodedPicture(31, 17, true);
   const Bitmap old = CodedPicture(31, 17, false);
