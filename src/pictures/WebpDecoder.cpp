@@ -113,7 +113,7 @@ bool DecodeWebp(std::string_view bytes, TColor background, Bitmap& out, std::str
   }
   if (alpha) {
     // A frame of an animation sits at its place on the canvas; the rest is the colour.
-    const int x0 = whole ? 0 : frame->x_offset, y0 = whole ? 0 : frame->y_offset;
+    const int x0 = frame->x_offset, y0 = frame->y_offset;
     const int count = std::min(outW, picture.Width() - x0);
     for (int y = 0; y < outH && y0 + y < picture.Height(); ++y) {
       uint8_t* row = rgba.data() + size_t(outW) * 4 * size_t(y);

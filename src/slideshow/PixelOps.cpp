@@ -24,13 +24,8 @@ inline int32_t Sample(int64_t k, int64_t len, int64_t n) {
 
 #if defined(LUMORA_X86)
 // Wider instructions than the SSE2 every Windows processor has, asked at run time.
-bool CpuHas(const char* feature) {
-  __builtin_cpu_init();
-  if (std::strcmp(feature, "ssse3") == 0) return __builtin_cpu_supports("ssse3") != 0;
-  return __builtin_cpu_supports("avx2") != 0;
-}
 bool HasSsse3() {
-  static const bool has = CpuHas("ssse3");
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
   return has;
 }
 
@@ -166,7 +161,7 @@ __attribute__((target("avx2"))) size_t BlendAvx2(uint8_t* s, const uint8_t* n, s
 }
 
 bool HasAvx2() {
-  static const bool has = CpuHas("avx2");
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
   return has;
 }
 #endif
@@ -290,7 +285,8 @@ void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, 
         const __m128i iy = _mm_cvtpd_epi32(_mm_add_pd(_mm_loadu_pd(xs + x), vyc));
         const int32_t sx0 = cx + _mm_cvtsi128_si32(ix), sx1 = cx + _mm_cvtsi128_si32(_mm_srli_si128(ix, 4));
         const int32_t sy0 = cy + _mm_cvtsi128_si32(iy), sy1 = cy + _mm_cvtsi128_si32(_mm_srli_si128(iy, 4));
-        // Four bytes at a time: the fourth is rewritten by the next pixel.
+        // Four bytes at a time: the fourth is rewritten by the next pixel, and bitmaps keep
+        // spare bytes after their last pixel.
         std::memcpy(out + 3 * x, pixels + static_cast<size_t>(sy0) * stride + 3 * static_cast<size_t>(sx0), 4);
         std::memcpy(out + 3 * x + 3, pixels + static_cast<size_t>(sy1) * stride + 3 * static_cast<size_t>(sx1), 4);
       }
