@@ -135,18 +135,20 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (int w : {1920, 3840}) {
       const std::string prefix = "style/" + std::to_string(w) + "/";
       std::vector<double> medians;
+      size_t repetitions = 0;
       double worst = 0;
       int worstStyle = 0;
       for (int style = 1; style <= 127; ++style) {
         if (!ratios_.count(prefix + std::to_string(style))) continue;
         const double m = Median(prefix + std::to_string(style));
         medians.push_back(m);
+        repetitions = ratios_[prefix + std::to_string(style)].size();
         if ((style < 118 || style > 122) && m > worst) worst = m, worstStyle = style;
       }
       if (medians.empty()) continue;
       std::sort(medians.begin(), medians.end());
       std::printf("\n%d, x floor, median of %zu repetition(s) [lowest-highest]:\n", w,
-                  ratios_[prefix + std::to_string(worstStyle)].size());
+                  repetitions);
       std::printf("  median style %.2f; worst piece or mask style %d %s; blend (118) %s\n",
                   medians[medians.size() / 2], worstStyle, Figure(prefix + std::to_string(worstStyle)).c_str(),
                   Figure(prefix + "118").c_str());

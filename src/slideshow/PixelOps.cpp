@@ -218,6 +218,47 @@ int32_t FirstTrue(int32_t lo, int32_t hi, Pred pred) {
   return lo;
 }
 
+#if defined(LUMORA_X86)
+// Eight pixels of a swung row at a time, for processors that have AVX2: the same conversions as
+// the SSE2 pairs, one gather of four bytes a pixel. The stores reach two pixels past the eight,
+// which the caller lets happen only where those pixels are drawn later. The source of a row
+// further down (aheadYs, aheadYc) is asked for meanwhile: the slanted reads defeat the
+// processor's own prefetching. Returns the next x.
+__attribute__((target("avx2"))) int32_t SwingAvx2(uint8_t* out, const uint8_t* pixels, int32_t stride, int32_t last,
+                                                  const double* xc, const double* xs, double ys, double yc,
+                                                  double aheadYs, double aheadYc, int32_t cx, int32_t cy, int32_t x,
+                                                  int32_t end, int32_t spill) {
+  const __m256d vys = _mm256_set1_pd(ys), vyc = _mm256_set1_pd(yc);
+  const __m256d vays = _mm256_set1_pd(aheadYs), vayc = _mm256_set1_pd(aheadYc);
+  const __m256i vcx = _mm256_set1_epi32(cx), vcy = _mm256_set1_epi32(cy), vstride = _mm256_set1_epi32(stride);
+  const __m128i vlast = _mm_set1_epi32(last);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  for (; x + 8 <= end && x + 9 < spill; x += 8) {
+    const __m256d xc0 = _mm256_loadu_pd(xc + x), xs0 = _mm256_loadu_pd(xs + x);
+    {
+      const __m128i ax = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_sub_pd(xc0, vays)), _mm256_castsi256_si128(vcx));
+      const __m128i ay = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_add_pd(xs0, vayc)), _mm256_castsi256_si128(vcy));
+      __m128i at = _mm_add_epi32(_mm_mullo_epi32(ay, _mm256_castsi256_si128(vstride)), _mm_add_epi32(ax, _mm_add_epi32(ax, ax)));
+      at = _mm_min_epi32(_mm_max_epi32(at, _mm_setzero_si128()), vlast);
+      _mm_prefetch(reinterpret_cast<const char*>(pixels + _mm_cvtsi128_si32(at)), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(pixels + _mm_extract_epi32(at, 3)), _MM_HINT_T0);
+    }
+    const __m128i ix0 = _mm256_cvtpd_epi32(_mm256_sub_pd(xc0, vys));
+    const __m128i ix1 = _mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_loadu_pd(xc + x + 4), vys));
+    const __m128i iy0 = _mm256_cvtpd_epi32(_mm256_add_pd(xs0, vyc));
+    const __m128i iy1 = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_loadu_pd(xs + x + 4), vyc));
+    const __m256i sx = _mm256_add_epi32(_mm256_set_m128i(ix1, ix0), vcx);
+    const __m256i sy = _mm256_add_epi32(_mm256_set_m128i(iy1, iy0), vcy);
+    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(sy, vstride), _mm256_add_epi32(sx, _mm256_add_epi32(sx, sx)));
+    const __m256i got = _mm256_shuffle_epi8(_mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), offset, 1), pack);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(got));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x + 12), _mm256_extracti128_si256(got, 1));
+  }
+  return x;
+}
+#endif
+
 }  // namespace
 
 void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, double angle) {
@@ -260,12 +301,21 @@ void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, 
     runs_[static_cast<size_t>(y)] = {begin, end};
   }
   // A row of the screen reads the picture along a slanted line that crosses a source row, and a
-  // memory page, at nearly every pixel. On pictures wider than 2560 (measured: 4K) strips of 16
-  // columns keep what neighbouring rows read within the address cache (12.6 -> 8.1 ms a frame);
-  // at 1080p whole rows are faster (1.06 against 1.18 ms).
-  const int32_t kStrip = w > 2560 ? 16 : w;
+  // memory page, at nearly every pixel. Strips of columns keep what neighbouring rows read
+  // within the caches. With AVX2 (gathers, and the rows ahead asked for), strips of 256 columns
+  // and 16 rows ahead were best at 1080p and 4K alike (4K: 3.1 -> 1.6 times the floor). Without
+  // it, strips of 16 columns on pictures wider than 2560 (4K: 12.6 -> 8.1 ms a frame) and whole
+  // rows below (1080p: 1.06 against 1.18 ms).
   const uint8_t* pixels = next.Data();
   const size_t stride = next.Stride();
+  const size_t bytes = stride * static_cast<size_t>(next.Height());
+#if defined(LUMORA_X86)
+  const bool gather = HasAvx2() && bytes < (size_t(1) << 31);  // the gather's offsets are 32-bit
+#else
+  const bool gather = false;
+#endif
+  const int32_t kStrip = gather ? 256 : w > 2560 ? 16 : w;
+  constexpr int32_t kAhead = 16;
   for (int32_t x0 = 0; x0 < w; x0 += kStrip) {
     const int32_t x1 = std::min(x0 + kStrip, w);
     for (int32_t y = 0; y < h; ++y) {
@@ -275,6 +325,13 @@ void Swinger::Swing(Bitmap& screen, const Bitmap& next, int32_t cx, int32_t cy, 
       const double ys = double(y - cy) * s, yc = double(y - cy) * c;
       uint8_t* out = screen.Row(y);
       int32_t x = begin;
+#if defined(LUMORA_X86)
+      if (gather) {
+        const double aheadYs = double(y + kAhead - cy) * s, aheadYc = double(y + kAhead - cy) * c;
+        x = SwingAvx2(out, pixels, static_cast<int32_t>(stride), static_cast<int32_t>(bytes - 4), xc, xs, ys, yc,
+                      aheadYs, aheadYc, cx, cy, x, end, end < run.End ? run.End : end);
+      }
+#endif
 #if defined(__SSE2__)
       // Two pixels at a time; the conversion rounds to nearest, ties to even, as lrint does.
       const __m128d vys = _mm_set1_pd(ys), vyc = _mm_set1_pd(yc);

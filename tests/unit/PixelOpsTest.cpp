@@ -155,10 +155,10 @@ TEST(SwingFrame, ExtremesShowTheNewOrTheOldFrame) {
   EXPECT_FALSE(test::CodedTag(screen.Pixel(30, 0)));
 }
 
-// The fast path (a run per row, two pixels at a time; strips of columns on pictures wider than
-// 2560) against the formula, pixel by pixel.
+// The fast paths (a run per row, two or eight pixels at a time, in strips of columns whose
+// edges runs cross) against the formula, pixel by pixel.
 TEST(SwingFrame, EveryPixelFollowsTheTurnFormula) {
-  for (auto [w, h] : {std::pair{53, 29}, std::pair{2600, 7}}) {
+  for (auto [w, h] : {std::pair{53, 29}, std::pair{700, 90}, std::pair{2600, 7}}) {
     auto picture = [w, h](uint32_t seed) {
       Bitmap b(w, h);
       for (int y = 0; y < h; ++y)
