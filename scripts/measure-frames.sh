@@ -6,12 +6,19 @@
 # With --monitors: two 1920x1080 monitors side by side (an X.Org dummy display), each with its
 # own slideshow, transitions running on both at once; each window's periods are reported
 # (LUMORA_MONITORS=1920x1080 gives one monitor of that display kind, to compare with).
-#   scripts/measure-frames.sh [--monitors]
+# With --styles "5 99 119": one run at EffectSpeed2 1 for each style given, every other style
+# switched off, so that two builds can be compared style by style (LUMORA_SCR names the .scr to
+# measure instead of this tree's). Each run also reports its paints: their median time and the
+# share of the screen they put on the window.
+#   scripts/measure-frames.sh [--monitors | --styles "S ..."]
 set -euo pipefail
 runs="1 3 1-music"
 if [ "${1:-}" = --monitors ]; then
   export LUMORA_MONITORS="${LUMORA_MONITORS:-1920x1080 1920x1080}"
   runs="1 3"
+elif [ "${1:-}" = --styles ]; then
+  runs=""
+  for style in ${2:?styles to measure}; do runs="$runs 1-style$style"; done
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/wine/wine-loaders.sh"
@@ -23,22 +30,28 @@ export LUMORA_WINE_STATE="$root/build/$tree/wine" LUMORA_WINE_ARCH=$tree LUMORA_
 source "$root/tests/wine/wine-env.sh"
 work=$(mktemp -d "$LUMORA_WINE_STATE/frames.XXXXXX")
 pulse_stop() { [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; }
-trap 'rm -rf "$work"; wine_env_cleanup; pulse_stop' EXIT
+trap '[ -n "${LUMORA_KEEP_LOGS:-}" ] && cp "$work"/*.log "$LUMORA_KEEP_LOGS"/ 2>/dev/null; rm -rf "$work"; wine_env_cleanup; pulse_stop' EXIT
 cp "$root/samples/show/"*.jpg "$work/"
-cp "$root/build/$tree/Lumora.scr" "$work/Frames.scr"
+cp "${LUMORA_SCR:-$root/build/$tree/Lumora.scr}" "$work/Frames.scr"
 cp "$root/build/$tree/mpegdll/mpegdll.dll" "$root/tests/fixtures/tone-a.mp3" "$work/"
 cd "$work"
 for run in $runs; do
-  speed=${run%-music}
+  speed=${run%%-*}
   music=0
-  if [ "$run" != "$speed" ]; then
+  only=""
+  case "$run" in *-style*) only=${run#*-style} ;; esac
+  if [ "$run" = "$speed-music" ]; then
     music=1
     pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-null-sink --load=module-native-protocol-unix
     wineserver -k >/dev/null 2>&1 || true
   fi
   { printf '[Set]\r\nImageInterval=1\r\nStetchImage=1\r\nEffectSpeed2=%s\r\n' "$speed"
     printf 'PlayMusic=%s\r\nLoopMusic=1\r\n[Music]\r\ntone-a.mp3=1\r\n[Pictures]\r\n' "$music"
-    for f in *.jpg; do printf '%s=1\r\n' "$f"; done; } > Frames.002
+    for f in *.jpg; do printf '%s=1\r\n' "$f"; done
+    if [ -n "$only" ]; then
+      printf '[Transitions]\r\n'
+      for s in $(seq 1 127); do [ "$s" = "$only" ] || printf '%d=0\r\n' $((3 * s)); done
+    fi; } > Frames.002
   export LUMORA_FRAME_LOG="$(winpath "$work/frames-$run.log")" LUMORA_MUSIC_LOG="$work/music-$run.log"
   wine Frames.scr /s &
   pid=$!
@@ -51,6 +64,7 @@ for run in $runs; do
   [ -f "$log" ] || continue
   label=""
   [ -n "${LUMORA_MONITORS:-}" ] && label="monitor $([ "${log##*.}" = 1 ] && echo 2 || echo 1): "
+  [ -n "$only" ] && label="${label}style $only, "
   python3 - "$log" "$speed" "$music" "$label" <<'PY'
 import statistics, sys
 lines = [l.split() for l in open(sys.argv[1]) if l.startswith("frame")]
@@ -65,6 +79,12 @@ print(f"{sys.argv[4]}EffectSpeed2 {sys.argv[2]} (Delay {delay} ms){' with music'
       f"{len(periods)} frame periods, "
       f"median {statistics.median(periods)} ms, mean {statistics.mean(periods):.1f} ms, "
       f"90th percentile {periods[int(len(periods) * 0.9)]} ms, max {periods[-1]} ms")
+# Paints of builds that log their time and pixels: "paint tick microseconds pixels".
+paints = [l.split() for l in open(sys.argv[1]) if l.startswith("paint ")]
+paints = [(int(p[2]), int(p[3])) for p in paints if len(p) == 4]
+if paints:
+    print(f"  {len(paints)} paints, median {statistics.median(t for t, _ in paints) / 1000:.2f} ms, "
+          f"on average {100 * statistics.mean(n for _, n in paints) / (1920 * 1080):.0f} % of the screen")
 PY
   done
 done

@@ -8,14 +8,16 @@
 
 namespace lumora {
 
-void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier) {
+void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier, const Rect& within) {
   if (graphic.Empty()) return;
   const int32_t gw = graphic.Width(), gh = graphic.Height();
   const int32_t rows = r.Height() / gh + 1, columns = r.Width() / gw + 1;
   for (int32_t row = 0; row < rows; ++row)
-    for (int32_t column = 0; column < columns; ++column)
-      copier.Copy(canvas, Rect{r.Left + column * gw, r.Top + row * gh, r.Left + (column + 1) * gw, r.Top + (row + 1) * gh},
-                  graphic, Rect{0, 0, gw, gh});
+    for (int32_t column = 0; column < columns; ++column) {
+      const Rect tile{r.Left + column * gw, r.Top + row * gh, r.Left + (column + 1) * gw, r.Top + (row + 1) * gh};
+      const Rect seen = Intersection(tile, within);
+      if (seen.Width() > 0 && seen.Height() > 0) copier.Copy(canvas, tile, graphic, Rect{0, 0, gw, gh}, within);
+    }
 }
 
 TCustomLumorascreen::TCustomLumorascreen(SurfaceHost& host) : host_(host) {}
@@ -163,35 +165,42 @@ Rect TCustomLumorascreen::StretchTarget() const {
   return stretchFine_ ? FitRect(bufferRect_, ClientRect()) : ClientRect();
 }
 
-void TCustomLumorascreen::Paint() {
+void TCustomLumorascreen::Paint(const Rect& area) {
   paintBuffer_.Resize(width_, height_);
   const Rect client = ClientRect();
+  const Rect within = Intersection(area, client);
+  if (within.Width() <= 0 || within.Height() <= 0) return;
+  auto fill = [&](const Rect& r) {
+    const Rect f = Intersection(r, within);
+    paintBuffer_.FillRect(f.Left, f.Top, f.Right, f.Bottom, color_);
+  };
   const bool background = bgPicture_.HasGraphic() && !bgPicture_.Graphic->Empty() && bgMode_ != TBackgroundMode::bmNone;
   const Rect shown = screen_.Empty() ? Rect{} : (stretch_ ? StretchTarget() : bufferRect_);
   if (background || shown.Width() <= 0 || shown.Height() <= 0) {
-    paintBuffer_.Fill(color_);
+    fill(client);
   } else {
     // Only what the screen buffer leaves uncovered needs the colour.
-    paintBuffer_.FillRect(0, 0, width_, shown.Top, color_);
-    paintBuffer_.FillRect(0, shown.Bottom, width_, height_, color_);
-    paintBuffer_.FillRect(0, shown.Top, shown.Left, shown.Bottom, color_);
-    paintBuffer_.FillRect(shown.Right, shown.Top, width_, shown.Bottom, color_);
+    fill({0, 0, width_, shown.Top});
+    fill({0, shown.Bottom, width_, height_});
+    fill({0, shown.Top, shown.Left, shown.Bottom});
+    fill({shown.Right, shown.Top, width_, shown.Bottom});
   }
   if (background) {
     const Bitmap& bg = *bgPicture_.Graphic;
     const Rect whole{0, 0, bg.Width(), bg.Height()};
     switch (bgMode_) {
-      case TBackgroundMode::bmTiled: TileDraw(paintBuffer_, client, bg, copier_); break;
-      case TBackgroundMode::bmStretched: copier_.Copy(paintBuffer_, client, bg, whole); break;
+      case TBackgroundMode::bmTiled: TileDraw(paintBuffer_, client, bg, copier_, within); break;
+      case TBackgroundMode::bmStretched: copier_.Copy(paintBuffer_, client, bg, whole, within); break;
       case TBackgroundMode::bmCentered: {
         const int32_t x = (width_ - bg.Width()) / 2, y = (height_ - bg.Height()) / 2;
-        copier_.Copy(paintBuffer_, Rect{x, y, x + bg.Width(), y + bg.Height()}, bg, whole);
+        copier_.Copy(paintBuffer_, Rect{x, y, x + bg.Width(), y + bg.Height()}, bg, whole, within);
         break;
       }
       case TBackgroundMode::bmNone: break;
     }
   }
-  if (!screen_.Empty()) copier_.Copy(paintBuffer_, shown, screen_, Rect{0, 0, screen_.Width(), screen_.Height()});
+  if (!screen_.Empty())
+    copier_.Copy(paintBuffer_, shown, screen_, Rect{0, 0, screen_.Width(), screen_.Height()}, within);
 }
 
 void TCustomLumorascreen::RepaintBufferRect(Rect r) {

@@ -107,8 +107,10 @@ class TCustomLumorascreen {
   Composition Compose;  // the composition fields
 
   // Painting. Paint composes the control into the paint buffer, which the host then puts on
-  // the screen (leaving TransparentColor pixels undrawn in transparent mode).
-  void Paint();
+  // the screen (leaving TransparentColor pixels undrawn in transparent mode). Given an area,
+  // only that part is composed again; the rest of the buffer keeps what it held.
+  void Paint(const Rect& area);
+  void Paint() { Paint(ClientRect()); }
   const Bitmap& PaintBuffer() const { return paintBuffer_; }
   const Bitmap& ScreenBuffer() const { return screen_; }
   Rect BufferRect() const { return bufferRect_; }
@@ -121,9 +123,10 @@ class TCustomLumorascreen {
   void BeginPaint() { painting_ = true; }
   void EndPaint() { painting_ = false; }
   // Paint bracketed so, for hosts without a window that paint as soon as they are asked.
-  void PaintNow() {
+  void PaintNow() { PaintNow(ClientRect()); }
+  void PaintNow(const Rect& area) {
     BeginPaint();
-    Paint();
+    Paint(area);
     EndPaint();
   }
 
@@ -192,7 +195,9 @@ class TLumorascreen : public TCustomLumorascreen {
   using TCustomLumorascreen::TCustomLumorascreen;
 };
 
-// Draws graphic unscaled over r, in as many rows and columns as cover it.
-void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier);
+// Draws graphic unscaled over r, in as many rows and columns as cover it; only the pixels
+// inside within.
+void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier,
+              const Rect& within = Rect{0, 0, INT32_MAX, INT32_MAX});
 
 }  // namespace lumora

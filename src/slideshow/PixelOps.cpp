@@ -44,9 +44,10 @@ __attribute__((target("ssse3"))) void ShuffleSteps(uint8_t* out, const uint8_t* 
 }  // namespace
 
 void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src,
-                       const Rect& s) {
+                       const Rect& s, const Rect& within) {
   const int32_t sw = s.Width(), sh = s.Height();
-  if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
+  const Rect clip = Intersection(within, Rect{0, 0, dst.Width(), dst.Height()});
+  if (sw == 0 || sh == 0 || dw == 0 || dh == 0 || clip.Width() <= 0 || clip.Height() <= 0) return;
   const int64_t nx = std::abs(int64_t(dw)), ny = std::abs(int64_t(dh));
   // Destination of step k: origin + k going right/down, origin - 1 - k going left/up.
   auto destX = [&](int64_t k) { return dw > 0 ? ox + k : ox - 1 - k; };
@@ -59,7 +60,7 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
   for (int64_t k = 0; k < nx; ++k) {
     const int64_t x = destX(k);
     const int64_t sx = s.Left + Sample(k, sw, nx);
-    if (x < 0 || x >= dst.Width() || sx < 0 || sx >= src.Width()) {
+    if (x < clip.Left || x >= clip.Right || sx < 0 || sx >= src.Width()) {
       if (kx0 >= 0) break;
       continue;
     }
@@ -97,7 +98,7 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
   for (int64_t k = 0; k < ny; ++k) {
     const int64_t y = destY(k);
     const int64_t sy = s.Top + Sample(k, sh, ny);
-    if (y < 0 || y >= dst.Height() || sy < 0 || sy >= src.Height()) continue;
+    if (y < clip.Top || y >= clip.Bottom || sy < 0 || sy >= src.Height()) continue;
     const uint8_t* srcRow = src.Row(static_cast<int>(sy));
     uint8_t* out = dst.Row(static_cast<int>(y)) + 3 * firstX;
     if (srcRow == lastSource) {  // a repeated source row repeats the row just drawn

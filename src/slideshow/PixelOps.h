@@ -14,13 +14,19 @@ class PixelCopier {
  public:
   // Copies source rectangle s of src into the area at origin (ox, oy) with extents (dw, dh),
   // repeating or dropping whole pixels. A negative extent mirrors the copy: it runs from the
-  // origin toward smaller coordinates. Destination pixels outside dst, or whose source pixel
-  // lies outside src, are left as they are. A source of zero width or height draws nothing.
-  void Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src, const Rect& s);
+  // origin toward smaller coordinates. Destination pixels outside dst or outside within, or whose
+  // source pixel lies outside src, are left as they are: the pixels drawn inside within are
+  // those the whole copy draws there. A source of zero width or height draws nothing.
+  void Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src, const Rect& s,
+            const Rect& within);
+  void Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src, const Rect& s) {
+    Copy(dst, ox, oy, dw, dh, src, s, Rect{0, 0, dst.Width(), dst.Height()});
+  }
 
   // Destination rectangle d <- source rectangle s; an empty or reversed d draws nothing.
-  void Copy(Bitmap& dst, const Rect& d, const Bitmap& src, const Rect& s) {
-    if (d.Right > d.Left && d.Bottom > d.Top) Copy(dst, d.Left, d.Top, d.Width(), d.Height(), src, s);
+  void Copy(Bitmap& dst, const Rect& d, const Bitmap& src, const Rect& s,
+            const Rect& within = Rect{0, 0, INT32_MAX, INT32_MAX}) {
+    if (d.Right > d.Left && d.Bottom > d.Top) Copy(dst, d.Left, d.Top, d.Width(), d.Height(), src, s, within);
   }
 
   // The fold wipes' mirrored copy: s is clipped to src first; then each flipped axis of d

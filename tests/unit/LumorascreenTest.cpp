@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -292,6 +293,63 @@ TEST(SurfacePaint, CentredLargerBufferIsCroppedEquallyAndStretchFineFits) {
   EXPECT_TRUE(test::CodedTag(s.PaintBuffer().Pixel(5, 1)));
   EXPECT_TRUE(test::CodedTag(s.PaintBuffer().Pixel(5, 7)));
   EXPECT_EQ(s.PaintBuffer().Pixel(5, 8), s.Color());
+}
+
+// The host repaints only what a frame changed: an area painted again must hold what a whole
+// paint puts there, and the rest of the buffer what it held.
+TEST(SurfacePaint, AnAreaIsPaintedAsTheWholePaintWouldAndTheRestKept) {
+  struct Case {
+    TBackgroundMode bg;
+    bool stretch, fine, centre;
+  };
+  const Case cases[] = {{TBackgroundMode::bmNone, false, false, false},    {TBackgroundMode::bmNone, false, false, true},
+                        {TBackgroundMode::bmNone, true, true, false},      {TBackgroundMode::bmTiled, false, false, true},
+                        {TBackgroundMode::bmStretched, true, false, false}, {TBackgroundMode::bmCentered, true, true, false}};
+  const Rect areas[] = {{3, 2, 20, 9}, {0, 0, 37, 1}, {30, 5, 50, 40}, {-4, -4, 2, 2}};
+  for (const Case& c : cases) {
+    TestHost host;
+    // Everything drawn differs between the earlier state and the later: colour, background tiles
+    // and the screen (the new picture at 100, the old frame at 0).
+    auto surface = [&](bool later) {
+      auto s = std::make_unique<TCustomLumorascreen>(host);
+      s->SetAlign(TAlign::alClient);
+      s->SetBounds(0, 0, 37, 23);
+      s->SetColor(0x112233);
+      s->SetBgPicture({test::CodedPicture(7, 5, false)});
+      s->SetBgMode(c.bg);
+      s->SetStretch(c.stretch);
+      s->SetStretchFine(c.fine);
+      s->SetCenter(c.centre);
+      s->SetManual(true);
+      s->SetPicture({test::CodedPicture(15, 10, true)});
+      s->Animate();
+      if (later) {
+        s->SetColor(0x445566);
+        s->SetBgPicture({test::CodedPicture(6, 4, false)});
+        s->SetProgress(100);
+      }
+      return s;
+    };
+    auto before = surface(false);
+    before->Paint();
+    auto after = surface(true);
+    after->Paint();
+    for (const Rect& area : areas) {
+      auto s = surface(false);
+      s->Paint();
+      s->SetColor(0x445566);
+      s->SetBgPicture({test::CodedPicture(6, 4, false)});
+      s->SetProgress(100);
+      s->Paint(area);
+      for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) {
+          const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
+          ASSERT_EQ(s->PaintBuffer().Pixel(x, y), (inside ? *after : *before).PaintBuffer().Pixel(x, y))
+              << int(c.bg) << c.stretch << c.fine << c.centre << " area " << area.Left << "," << area.Top << " at " << x
+              << "," << y;
+        }
+    }
+  }
 }
 
 TEST(TileDraw, CoversTheRectangleWithWholeTiles) {

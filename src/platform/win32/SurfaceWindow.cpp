@@ -91,41 +91,90 @@ void SurfaceWindow::ProcessMessages() {
   }
 }
 
+namespace {
+
+// The rectangles to paint: those of the update region, or its bounds when it has many.
+std::vector<RECT> UpdateRects(HWND hwnd, const RECT& bounds) {
+  std::vector<RECT> rects;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (region && GetUpdateRgn(hwnd, region, FALSE) == COMPLEXREGION) {
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<unsigned char> data(size);
+    auto* header = reinterpret_cast<RGNDATA*>(data.data());
+    if (size >= sizeof(RGNDATAHEADER) && GetRegionData(region, size, header) == size && header->rdh.nCount <= 16) {
+      const RECT* r = reinterpret_cast<const RECT*>(header->Buffer);
+      rects.assign(r, r + header->rdh.nCount);
+    }
+  }
+  if (region) DeleteObject(region);
+  if (rects.empty()) rects.push_back(bounds);
+  return rects;
+}
+
+// Puts rectangle r of the paint buffer on the window at the same place; in transparent mode,
+// leaving pixels of the transparent colour undrawn.
+void PutRect(HDC dc, const Bitmap& frame, const Rect& r, bool transparent, TColor transparentColour) {
+  const int32_t w = r.Width(), h = r.Height();
+  // The rows of r as a DIB of its own: the frame's full width, r's rows, top-down.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = frame.Width();
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  const uint8_t* rows = frame.Row(r.Top);
+  if (!transparent) {
+    SetDIBitsToDevice(dc, r.Left, r.Top, static_cast<DWORD>(w), static_cast<DWORD>(h), r.Left, 0, 0,
+                      static_cast<UINT>(h), rows, &info, DIB_RGB_COLORS);
+    return;
+  }
+  HDC memory = CreateCompatibleDC(dc);
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (memory && dib) {
+    std::memcpy(bits, rows, frame.Stride() * static_cast<size_t>(h));
+    HGDIOBJ old = SelectObject(memory, dib);
+    GdiTransparentBlt(dc, r.Left, r.Top, w, h, memory, r.Left, 0, w, h, static_cast<UINT>(transparentColour & 0xFFFFFF));
+    SelectObject(memory, old);
+  }
+  if (dib) DeleteObject(dib);
+  if (memory) DeleteDC(memory);
+}
+
+}  // namespace
+
+// Only what was asked to be repainted is composed again and put on the window: a frame of a
+// wipe changes a strip, and putting pixels on the display is most of a frame's cost.
 void SurfaceWindow::OnPaint() {
+  LARGE_INTEGER t0{}, t1{}, ticks{};
+  if (frameLog_) QueryPerformanceCounter(&t0);
+  const std::vector<RECT> rects = [&] {
+    RECT bounds{};
+    GetUpdateRect(hwnd_, &bounds, FALSE);
+    return UpdateRects(hwnd_, bounds);
+  }();
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
+  int64_t painted = 0;
   if (surface_) {
-    surface_->PaintNow();
     const Bitmap& frame = surface_->PaintBuffer();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = frame.Width();
-    info.bmiHeader.biHeight = -frame.Height();  // the core's rows run top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    if (!surface_->TransparentMode()) {
-      SetDIBitsToDevice(dc, 0, 0, frame.Width(), frame.Height(), 0, 0, 0, frame.Height(), frame.Data(), &info,
-                        DIB_RGB_COLORS);
-    } else {
-      // Pixels of the transparent colour leave what the window shows there.
-      HDC memory = CreateCompatibleDC(dc);
-      void* bits = nullptr;
-      HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-      if (memory && dib) {
-        std::memcpy(bits, frame.Data(), frame.Stride() * static_cast<size_t>(frame.Height()));
-        HGDIOBJ old = SelectObject(memory, dib);
-        GdiTransparentBlt(dc, 0, 0, frame.Width(), frame.Height(), memory, 0, 0, frame.Width(), frame.Height(),
-                          static_cast<UINT>(surface_->TransparentColor() & 0xFFFFFF));
-        SelectObject(memory, old);
-      }
-      if (dib) DeleteObject(dib);
-      if (memory) DeleteDC(memory);
+    for (const RECT& each : rects) {
+      surface_->PaintNow(Rect{each.left, each.top, each.right, each.bottom});
+      const Rect r = Intersection(Rect{each.left, each.top, each.right, each.bottom}, Rect{0, 0, frame.Width(), frame.Height()});
+      if (r.Width() <= 0 || r.Height() <= 0) continue;
+      PutRect(dc, frame, r, surface_->TransparentMode(), surface_->TransparentColor());
+      painted += int64_t(r.Width()) * r.Height();
     }
   }
   EndPaint(hwnd_, &ps);
   if (frameLog_) {
-    std::fprintf(frameLog_, "paint %lu\n", GetTickCount());
+    QueryPerformanceCounter(&t1);
+    QueryPerformanceFrequency(&ticks);
+    // The paint's microseconds and how many pixels it put on the window.
+    std::fprintf(frameLog_, "paint %lu %lld %lld\n", GetTickCount(),
+                 static_cast<long long>((t1.QuadPart - t0.QuadPart) * 1000000 / std::max<LONGLONG>(ticks.QuadPart, 1)),
+                 static_cast<long long>(painted));
     std::fflush(frameLog_);
   }
 }
