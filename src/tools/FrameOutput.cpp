@@ -14,43 +14,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each frame is written as it comes; its delay is set once the next different frame (or the
+// end) says how long it shows. Only the frame being held is kept in memory, encoded.
 class GifOutput final : public FrameOutput {
  public:
   GifOutput(std::ofstream out, int w, int h, int frameMs, bool dither)
       : out_(std::move(out)), writer_(bytes_, w, h), frameMs_(frameMs), dither_(dither) {}
   bool Add(const Bitmap& frame) override {
-    if (last_ && last_->SameContent(frame)) {
-      held_ += frameMs_;
-      return true;
-    }
-    Flush();
-    last_ = frame;
+    const size_t held = bytes_.size();
+    if (!writer_.Add(frame, frameMs_, dither_, true)) return Repeat();
+    // The frame held until now ends where this one begins.
+    if (held_ > 0) AnimatedGifWriter::SetDelay(bytes_, delayAt_, held_);
+    out_.write(bytes_.data(), static_cast<std::streamsize>(held));
+    bytes_.erase(0, held);
+    delayAt_ = writer_.LastDelayAt() - held;
     held_ = frameMs_;
     return static_cast<bool>(out_);
   }
+  bool Repeat() override {
+    held_ += frameMs_;
+    return static_cast<bool>(out_);
+  }
   bool Finish() override {
-    Flush();
+    if (held_ > 0) AnimatedGifWriter::SetDelay(bytes_, delayAt_, held_);
     writer_.Finish();
-    Drain();
+    out_ << bytes_;
+    bytes_.clear();
     out_.close();
     return static_cast<bool>(out_);
   }
 
  private:
-  // Encoded frames go to the file at once, so memory does not grow with the run.
-  void Drain() {
-    out_ << bytes_;
-    bytes_.clear();
-  }
-  void Flush() {
-    if (last_) writer_.Add(*last_, held_, dither_);
-    Drain();
-  }
   std::ofstream out_;
-  std::string bytes_;
+  std::string bytes_;  // what is not yet in the file: the held frame, encoded
   AnimatedGifWriter writer_;
-  std::optional<Bitmap> last_;
   int frameMs_, held_ = 0;
+  size_t delayAt_ = 0;
   bool dither_;
 };
 
@@ -58,10 +57,10 @@ class BmpFolderOutput final : public FrameOutput {
  public:
   explicit BmpFolderOutput(fs::path folder) : folder_(std::move(folder)) {}
   bool Add(const Bitmap& frame) override {
-    std::ofstream out(folder_ / FrameName(count_++), std::ios::binary | std::ios::trunc);
-    out << WriteBmp24(frame);
-    return static_cast<bool>(out);
+    last_ = WriteBmp24(frame);
+    return Write(last_);
   }
+  bool Repeat() override { return last_.empty() || Write(last_); }
   bool Finish() override { return true; }
 
   static std::string FrameName(int i) {
@@ -77,7 +76,13 @@ class BmpFolderOutput final : public FrameOutput {
   }
 
  private:
+  bool Write(const std::string& bmp) {
+    std::ofstream out(folder_ / FrameName(count_++), std::ios::binary | std::ios::trunc);
+    out << bmp;
+    return static_cast<bool>(out);
+  }
   fs::path folder_;
+  std::string last_;  // the frame added last, as written
   int count_ = 0;
 };
 

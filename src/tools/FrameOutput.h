@@ -15,6 +15,8 @@ class FrameOutput {
  public:
   virtual ~FrameOutput() = default;
   virtual bool Add(const Bitmap& frame) = 0;
+  // The frame added last, once more.
+  virtual bool Repeat() = 0;
   virtual bool Finish() = 0;
 };
 

@@ -1,8 +1,10 @@
 #include "tools/ImageFiles.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "slideshow/Geometry.h"
 
 namespace lumora {
 
@@ -91,13 +93,13 @@ class LzwWriter {
       }
       const uint32_t key = (uint32_t(prefix) << 8) | c;
       size_t slot = Slot(key);
-      if (slot_[slot].generation == generation_) {
-        prefix = slot_[slot].code;
+      if (slot_[slot] != 0) {
+        prefix = static_cast<int32_t>(slot_[slot] & 0xFFF);
         continue;
       }
       Emit(prefix);
       if (next_ < 4096) {
-        slot_[slot] = {key, static_cast<int16_t>(next_++), generation_};
+        slot_[slot] = key << 12 | static_cast<uint32_t>(next_++);
         if (next_ > (1 << width_) && width_ < 12) ++width_;
       } else {
         Emit(kClear);
@@ -115,21 +117,17 @@ class LzwWriter {
  private:
   static constexpr int32_t kClear = 256;
   // The string table as open addressing over 8192 slots (at most 3838 strings between two
-  // clears); a clear starts a new generation instead of wiping the slots.
+  // clears), each slot the string's prefix code and last index (20 bits) over its own code (12
+  // bits), 0 when free: 32 KB, within the processor's nearest cache.
   static constexpr size_t kSlots = 8192;
-  struct Entry {
-    uint32_t key = 0;
-    int16_t code = 0;
-    uint32_t generation = 0;
-  };
   // The slot that holds key, or the free one where it would go.
   size_t Slot(uint32_t key) const {
     size_t slot = (key * 2654435761u) >> 19;  // 13 bits
-    while (slot_[slot].generation == generation_ && slot_[slot].key != key) slot = (slot + 1) & (kSlots - 1);
+    while (slot_[slot] != 0 && slot_[slot] >> 12 != key) slot = (slot + 1) & (kSlots - 1);
     return slot;
   }
   void Reset() {
-    ++generation_;
+    std::fill(slot_.begin(), slot_.end(), 0u);
     next_ = kClear + 2;
     width_ = 9;
   }
@@ -155,8 +153,7 @@ class LzwWriter {
 
   std::string& out_;
   std::string block_;
-  std::vector<Entry> slot_ = std::vector<Entry>(kSlots);
-  uint32_t generation_ = 0;
+  std::vector<uint32_t> slot_ = std::vector<uint32_t>(kSlots);
   int32_t next_ = 0, width_ = 9;
   uint32_t acc_ = 0;
   int bits_ = 0;
@@ -181,20 +178,77 @@ AnimatedGifWriter::AnimatedGifWriter(std::string& s, int w, int h) : out_(s), wi
   s += char(0);
 }
 
-void AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither) {
+namespace {
+
+// The smallest rectangle outside which a and b (of one size) are alike; empty when they are.
+Rect ChangedBox(const Bitmap& a, const Bitmap& b) {
+  const size_t rowBytes = static_cast<size_t>(a.Width()) * 3;
+  int top = 0, bottom = a.Height();
+  while (top < bottom && std::memcmp(a.Row(top), b.Row(top), rowBytes) == 0) ++top;
+  if (top == bottom) return {};
+  while (std::memcmp(a.Row(bottom - 1), b.Row(bottom - 1), rowBytes) == 0) --bottom;
+  // Eight bytes at a time, then byte by byte within the word that differs.
+  auto word = [](const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  size_t first = rowBytes, last = 0;  // bytes: the first that differs, one past the last
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t *p = a.Row(y), *q = b.Row(y);
+    size_t i = 0;
+    while (i + 8 <= first && word(p + i) == word(q + i)) i += 8;
+    while (i < first && p[i] == q[i]) ++i;
+    first = std::min(first, i);
+    size_t j = rowBytes;
+    while (j >= last + 8 && word(p + j - 8) == word(q + j - 8)) j -= 8;
+    while (j > last && p[j - 1] == q[j - 1]) --j;
+    last = std::max(last, j);
+  }
+  return {static_cast<int32_t>(first / 3), top, static_cast<int32_t>((last + 2) / 3), bottom};
+}
+
+}  // namespace
+
+void AnimatedGifWriter::SetDelay(std::string& out, size_t at, int delayMs) {
+  // In hundredths of a second, as long as the field can say.
+  const uint32_t hundredths = std::min<uint32_t>(static_cast<uint32_t>(std::max(delayMs, 0) + 5) / 10, 0xFFFF);
+  out[at] = static_cast<char>(hundredths & 0xFF);
+  out[at + 1] = static_cast<char>(hundredths >> 8);
+}
+
+bool AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither, bool skipAlike) {
+  // After the first frame, each frame is the rectangle that differs from the one before,
+  // drawn over it: a wipe's frame is its new strip, and a still picture costs one pixel.
+  Rect box{0, 0, width_, height_};
+  if (previous_.Empty()) {
+    previous_ = f;
+  } else {
+    box = ChangedBox(previous_, f);
+    if (box.Width() <= 0) {
+      if (skipAlike) return false;
+      box = {0, 0, 1, 1};  // a frame needs a picture to hold its delay
+    }
+    for (int y = box.Top; y < box.Bottom; ++y)
+      std::memcpy(previous_.Row(y) + 3 * box.Left, f.Row(y) + 3 * box.Left, 3 * static_cast<size_t>(box.Width()));
+  }
   std::string& s = out_;
   s += "\x21\xF9\x04";
-  s += char(0);
-  Put16(s, static_cast<uint32_t>((delayMs + 5) / 10));
+  s += char(1 << 2);  // left in place under the next frame
+  delayAt_ = s.size();
+  s.append(2, char(0));
+  SetDelay(s, delayAt_, delayMs);
   s += char(0);
   s += char(0);
   s += char(0x2C);
-  Put32(s, 0);
-  Put16(s, static_cast<uint32_t>(width_));
-  Put16(s, static_cast<uint32_t>(height_));
+  Put16(s, static_cast<uint32_t>(box.Left));
+  Put16(s, static_cast<uint32_t>(box.Top));
+  Put16(s, static_cast<uint32_t>(box.Width()));
+  Put16(s, static_cast<uint32_t>(box.Height()));
   s += char(0);
   // An ordered 4 x 4 dither spreads the palette's steps over neighbouring pixels; each
-  // threshold's levels are looked up, not computed per pixel.
+  // threshold's levels are looked up, not computed per pixel. The threshold follows the
+  // pixel's place on the whole frame, so a pixel alike in two frames has one colour.
   struct Levels {
     uint8_t red[16][256], blue[16][256];  // red also serves green: the same eight steps
     Levels() {
@@ -208,11 +262,11 @@ void AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither) {
   };
   static const Levels levels;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  std::vector<uint8_t> indices(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-  uint8_t* out = indices.data();
-  for (int y = 0; y < height_; ++y) {
-    const uint8_t* p = f.Row(y);
-    for (int x = 0; x < width_; ++x, p += 3) {
+  indices_.resize(static_cast<size_t>(box.Width()) * static_cast<size_t>(box.Height()));
+  uint8_t* out = indices_.data();
+  for (int y = box.Top; y < box.Bottom; ++y) {
+    const uint8_t* p = f.Row(y) + 3 * box.Left;
+    for (int x = box.Left; x < box.Right; ++x, p += 3) {
       if (dither) {
         const int t = kBayer[y & 3][x & 3];
         *out++ = static_cast<uint8_t>(levels.red[t][p[2]] | levels.red[t][p[1]] >> 3 | levels.blue[t][p[0]]);
@@ -221,7 +275,8 @@ void AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither) {
       }
     }
   }
-  LzwWriter(s).Encode(indices);
+  LzwWriter(s).Encode(indices_);
+  return true;
 }
 
 void AnimatedGifWriter::Finish() { out_ += char(0x3B); }

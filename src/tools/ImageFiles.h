@@ -13,16 +13,26 @@ bool ReadBmp24(const std::string& bytes, Bitmap& out, std::string& error);
 std::string WriteBmp24(const Bitmap& b);
 
 // An endlessly looping animation of equally sized frames in a fixed 256-colour palette
-// (3 bits red, 3 green, 2 blue), written frame by frame as they come.
+// (3 bits red, 3 green, 2 blue), written frame by frame as they come: each after the first as
+// the rectangle in which it differs from the frame before.
 class AnimatedGifWriter {
  public:
   AnimatedGifWriter(std::string& out, int width, int height);
-  void Add(const Bitmap& frame, int delayMs, bool dither = false);
+  // Writes frame to be shown delayMs. A frame alike to the one before is written as one pixel,
+  // or with skipAlike not at all (false is returned).
+  bool Add(const Bitmap& frame, int delayMs, bool dither = false, bool skipAlike = false);
+  // Where in out the delay of the frame written last lies, to be set again with SetDelay once
+  // the time it shows is known.
+  size_t LastDelayAt() const { return delayAt_; }
+  static void SetDelay(std::string& out, size_t at, int delayMs);
   void Finish();
 
  private:
   std::string& out_;
   int width_, height_;
+  Bitmap previous_;               // the frame as the animation shows it so far
+  size_t delayAt_ = 0;
+  std::vector<uint8_t> indices_;  // palette indices of the rectangle being written
 };
 
 std::string WriteAnimatedGif(const std::vector<Bitmap>& frames, int delayMs);

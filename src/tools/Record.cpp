@@ -96,9 +96,13 @@ int RecordCommand(const std::vector<std::string>& args) {
   TRunLumorascreen driver(surface, host.MakeTimer(), data, *files, false);
   surface.Paint();
   bool ok = true, shown = false;
+  uint64_t paints = UINT64_MAX;
   host.OnTick = [&](uint64_t now) {
     shown = shown || (surface.Picture().HasGraphic() && !surface.Picture().Graphic->Empty());
-    if (now % kFrameMs == 0 && ok) ok = sink->Add(surface.PaintBuffer());
+    if (now % kFrameMs != 0 || !ok) return;
+    // Unpainted since the last frame, the frame is that one again.
+    ok = host.Paints() == paints ? sink->Repeat() : sink->Add(surface.PaintBuffer());
+    paints = host.Paints();
   };
   while (host.Now() < static_cast<uint64_t>(seconds) * 1000 && ok) host.Advance(1);
   host.OnTick = nullptr;

@@ -45,10 +45,23 @@ class VirtualHost final : public SurfaceHost {
     return *timers_.back();
   }
 
-  void InvalidateRect(const Rect&) override {}
-  void UpdateNow() override {
-    if (Surface) Surface->PaintNow();
+  // As a window does: what was asked to be repainted is painted when the show updates, and
+  // nothing else.
+  void InvalidateRect(const Rect& r) override {
+    if (r.Width() <= 0 || r.Height() <= 0) return;
+    invalid_ = invalid_.Width() > 0 ? Rect{std::min(invalid_.Left, r.Left), std::min(invalid_.Top, r.Top),
+                                           std::max(invalid_.Right, r.Right), std::max(invalid_.Bottom, r.Bottom)}
+                                     : r;
   }
+  void UpdateNow() override {
+    if (!Surface || invalid_.Width() <= 0) return;
+    const Rect area = invalid_;
+    invalid_ = {};
+    Surface->PaintNow(area);
+    ++paints_;
+  }
+  // How many paints there have been: the paint buffer is as it was while this stays.
+  uint64_t Paints() const { return paints_; }
   // The in-place frame loop waits here: a millisecond passes.
   void ProcessMessages() override { Advance(1); }
   uint32_t TickCount() override { return static_cast<uint32_t>(now_); }
@@ -72,6 +85,8 @@ class VirtualHost final : public SurfaceHost {
 
  private:
   uint64_t now_ = 0;
+  Rect invalid_{};
+  uint64_t paints_ = 0;
   std::vector<std::unique_ptr<VirtualTimer>> timers_;
   MainThreadQueue queue_;
 };
