@@ -1,6 +1,7 @@
 #include "tools/ImageFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -81,16 +82,23 @@ class LzwWriter {
  public:
   explicit LzwWriter(std::string& out) : out_(out) {}
 
-  void Encode(const std::vector<uint8_t>& indices) {
+  // The count indices that next gives, one a call. They are made as they are encoded: the
+  // table's look-ups wait on one another, and making an index fills the wait.
+  template <typename Next>
+  void Encode(size_t count, Next&& next) {
     out_ += char(8);  // minimum code size
     Reset();
     Emit(kClear);
-    int32_t prefix = -1;
-    for (uint8_t c : indices) {
-      if (prefix < 0) {
-        prefix = c;
-        continue;
-      }
+    if (count == 0) {
+      Emit(kClear + 1);
+      if (bits_ > 0) Byte(static_cast<uint8_t>(acc_));
+      FlushBlock();
+      out_ += char(0);
+      return;
+    }
+    int32_t prefix = next();
+    for (size_t i = 1; i < count; ++i) {
+      const uint8_t c = next();
       const uint32_t key = (uint32_t(prefix) << 8) | c;
       size_t slot = Slot(key);
       if (slot_[slot] != 0) {
@@ -107,7 +115,7 @@ class LzwWriter {
       }
       prefix = c;
     }
-    if (prefix >= 0) Emit(prefix);
+    Emit(prefix);
     Emit(kClear + 1);  // end of information
     if (bits_ > 0) Byte(static_cast<uint8_t>(acc_));
     FlushBlock();
@@ -120,9 +128,20 @@ class LzwWriter {
   // clears), each slot the string's prefix code and last index (20 bits) over its own code (12
   // bits), 0 when free: 32 KB, within the processor's nearest cache.
   static constexpr size_t kSlots = 8192;
+  // The slot of a string is its prefix code moved by a number drawn for its last index: no
+  // multiply on the path from one look-up to the next.
+  static constexpr std::array<uint16_t, 256> kScatter = [] {
+    std::array<uint16_t, 256> t{};
+    uint32_t x = 2463534242u;
+    for (auto& v : t) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      v = static_cast<uint16_t>(x & (kSlots - 1));
+    }
+    return t;
+  }();
   // The slot that holds key, or the free one where it would go.
   size_t Slot(uint32_t key) const {
-    size_t slot = (key * 2654435761u) >> 19;  // 13 bits
+    size_t slot = ((key >> 8) ^ kScatter[key & 0xFF]) & (kSlots - 1);
     while (slot_[slot] != 0 && slot_[slot] >> 12 != key) slot = (slot + 1) & (kSlots - 1);
     return slot;
   }
@@ -141,18 +160,19 @@ class LzwWriter {
     }
   }
   void Byte(uint8_t b) {
-    block_ += char(b);
-    if (block_.size() == 255) FlushBlock();
+    block_[blockSize_++] = static_cast<char>(b);
+    if (blockSize_ == 255) FlushBlock();
   }
   void FlushBlock() {
-    if (block_.empty()) return;
-    out_ += char(block_.size());
-    out_ += block_;
-    block_.clear();
+    if (blockSize_ == 0) return;
+    out_ += char(blockSize_);
+    out_.append(block_, blockSize_);
+    blockSize_ = 0;
   }
 
   std::string& out_;
-  std::string block_;
+  char block_[255];
+  size_t blockSize_ = 0;
   std::vector<uint32_t> slot_ = std::vector<uint32_t>(kSlots);
   int32_t next_ = 0, width_ = 9;
   uint32_t acc_ = 0;
@@ -262,20 +282,31 @@ bool AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither, bool skip
   };
   static const Levels levels;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  indices_.resize(static_cast<size_t>(box.Width()) * static_cast<size_t>(box.Height()));
-  uint8_t* out = indices_.data();
-  for (int y = box.Top; y < box.Bottom; ++y) {
-    const uint8_t* p = f.Row(y) + 3 * box.Left;
-    for (int x = box.Left; x < box.Right; ++x, p += 3) {
-      if (dither) {
-        const int t = kBayer[y & 3][x & 3];
-        *out++ = static_cast<uint8_t>(levels.red[t][p[2]] | levels.red[t][p[1]] >> 3 | levels.blue[t][p[0]]);
-      } else {
-        *out++ = static_cast<uint8_t>((p[2] >> 5) << 5 | (p[1] >> 5) << 2 | p[0] >> 6);
-      }
+  // The rectangle's pixels row by row, each made a palette index as the encoder asks.
+  int32_t x = box.Left, y = box.Top;
+  const uint8_t* p = f.Row(y) + 3 * x;
+  auto step = [&] {
+    p += 3;
+    if (++x == box.Right && ++y < box.Bottom) {
+      x = box.Left;
+      p = f.Row(y) + 3 * x;
     }
+  };
+  const size_t count = static_cast<size_t>(box.Width()) * static_cast<size_t>(box.Height());
+  if (dither) {
+    LzwWriter(s).Encode(count, [&] {
+      const int t = kBayer[y & 3][x & 3];
+      const uint8_t index = static_cast<uint8_t>(levels.red[t][p[2]] | levels.red[t][p[1]] >> 3 | levels.blue[t][p[0]]);
+      step();
+      return index;
+    });
+  } else {
+    LzwWriter(s).Encode(count, [&] {
+      const uint8_t index = static_cast<uint8_t>((p[2] >> 5) << 5 | (p[1] >> 5) << 2 | p[0] >> 6);
+      step();
+      return index;
+    });
   }
-  LzwWriter(s).Encode(indices_);
   return true;
 }
 

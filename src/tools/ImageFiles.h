@@ -32,7 +32,6 @@ class AnimatedGifWriter {
   int width_, height_;
   Bitmap previous_;               // the frame as the animation shows it so far
   size_t delayAt_ = 0;
-  std::vector<uint8_t> indices_;  // palette indices of the rectangle being written
 };
 
 std::string WriteAnimatedGif(const std::vector<Bitmap>& frames, int delayMs);
