@@ -8,8 +8,8 @@
 # (LUMORA_MONITORS=1920x1080 gives one monitor of that display kind, to compare with).
 # With --styles "5 99 119": one run at EffectSpeed2 1 for each style given, every other style
 # switched off, so that two builds can be compared style by style (LUMORA_SCR names the .scr to
-# measure instead of this tree's). Each run also reports its paints: their median time and the
-# share of the screen they put on the window.
+# measure instead of this tree's). Each run also reports its paints (their median time and the
+# share of the screen they put on the window) and its timer calls (the show's turns).
 #   scripts/measure-frames.sh [--monitors | --styles "S ..."]
 set -euo pipefail
 runs="1 3 1-music"
@@ -30,7 +30,7 @@ export LUMORA_WINE_STATE="$root/build/$tree/wine" LUMORA_WINE_ARCH=$tree LUMORA_
 source "$root/tests/wine/wine-env.sh"
 work=$(mktemp -d "$LUMORA_WINE_STATE/frames.XXXXXX")
 pulse_stop() { [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; }
-trap '[ -n "${LUMORA_KEEP_LOGS:-}" ] && cp "$work"/*.log "$LUMORA_KEEP_LOGS"/ 2>/dev/null; rm -rf "$work"; wine_env_cleanup; pulse_stop' EXIT
+trap '[ -n "${LUMORA_KEEP_LOGS:-}" ] && cp "$work"/*.log* "$LUMORA_KEEP_LOGS"/ 2>/dev/null; rm -rf "$work"; wine_env_cleanup; pulse_stop' EXIT
 cp "$root/samples/show/"*.jpg "$work/"
 cp "${LUMORA_SCR:-$root/build/$tree/Lumora.scr}" "$work/Frames.scr"
 cp "$root/build/$tree/mpegdll/mpegdll.dll" "$root/tests/fixtures/tone-a.mp3" "$work/"
@@ -85,6 +85,11 @@ paints = [(int(p[2]), int(p[3])) for p in paints if len(p) == 4]
 if paints:
     print(f"  {len(paints)} paints, median {statistics.median(t for t, _ in paints) / 1000:.2f} ms, "
           f"on average {100 * statistics.mean(n for _, n in paints) / (1920 * 1080):.0f} % of the screen")
+# The window's timers: the show's turns (the next picture composed, its transition started).
+timers = sorted(int(l.split()[2]) for l in open(sys.argv[1]) if l.startswith("timer ") and len(l.split()) == 3)
+if timers:
+    print(f"  {len(timers)} timer calls, the longest {timers[-1] / 1000:.1f} ms, "
+          f"{sum(t > 16000 for t in timers)} over 16 ms")
 PY
   done
 done

@@ -1,8 +1,78 @@
 #include "slideshow/Bitmap.h"
 
 #include <algorithm>
+#include <mutex>
+#include <new>
 
 namespace lumora {
+
+namespace {
+
+// A large buffer carries its true size in front of it, since it may serve a smaller request.
+constexpr size_t kLarge = size_t(1) << 20, kHeader = 64, kKeptBlocks = 8, kKeptBytes = size_t(512) << 20;
+
+struct Kept {
+  std::mutex lock;
+  std::vector<std::pair<uint8_t*, size_t>> blocks;  // oldest first
+  size_t bytes = 0;
+};
+
+// Never destroyed: bitmaps held by other statics are freed after it would be.
+Kept& KeptBlocks() {
+  static Kept* kept = new Kept;
+  return *kept;
+}
+
+}  // namespace
+
+void* AllocatePixels(size_t bytes) {
+  if (bytes < kLarge) return ::operator new(bytes);
+  {
+    // The smallest kept block that holds it, if not twice as large.
+    Kept& kept = KeptBlocks();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    size_t best = kept.blocks.size();
+    for (size_t i = 0; i < kept.blocks.size(); ++i) {
+      const size_t size = kept.blocks[i].second;
+      if (size >= bytes && size / 2 <= bytes && (best == kept.blocks.size() || size < kept.blocks[best].second))
+        best = i;
+    }
+    if (best < kept.blocks.size()) {
+      uint8_t* block = kept.blocks[best].first;
+      kept.bytes -= kept.blocks[best].second;
+      kept.blocks.erase(kept.blocks.begin() + static_cast<std::ptrdiff_t>(best));
+      return block + kHeader;
+    }
+  }
+  // Whole megabytes, so that pictures of nearby sizes can take each other's blocks.
+  const size_t size = (bytes + kLarge - 1) & ~(kLarge - 1);
+  auto* block = static_cast<uint8_t*>(::operator new(size + kHeader, std::align_val_t(kHeader)));
+  *reinterpret_cast<size_t*>(block) = size;
+  return block + kHeader;
+}
+
+void FreePixels(void* p, size_t bytes) {
+  if (!p) return;
+  if (bytes < kLarge) {
+    ::operator delete(p);
+    return;
+  }
+  uint8_t* block = static_cast<uint8_t*>(p) - kHeader;
+  const size_t size = *reinterpret_cast<size_t*>(block);
+  Kept& kept = KeptBlocks();
+  std::vector<uint8_t*> drop;
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    kept.blocks.emplace_back(block, size);
+    kept.bytes += size;
+    while (kept.blocks.size() > kKeptBlocks || kept.bytes > kKeptBytes) {
+      drop.push_back(kept.blocks.front().first);
+      kept.bytes -= kept.blocks.front().second;
+      kept.blocks.erase(kept.blocks.begin());
+    }
+  }
+  for (uint8_t* d : drop) ::operator delete(d, std::align_val_t(kHeader));
+}
 
 namespace {
 
@@ -29,8 +99,36 @@ void Bitmap::Resize(int width, int height, TColor fill) {
   if (width == width_ && height == height_) return;
   const size_t stride = StrideFor(width);
   // Four spare bytes at the end let pixel copies move 4 bytes at a time up to the last pixel.
-  std::vector<uint8_t> pixels(stride * static_cast<size_t>(height) + 4);
+  const size_t bytes = stride * static_cast<size_t>(height) + 4;
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
+  if (bytes <= pixels_.capacity()) {
+    // In the memory it has (the show's frames change size with every picture): narrower rows
+    // move from the top down, wider ones from the bottom up, so none is overwritten unmoved.
+    if (bytes > pixels_.size()) pixels_.resize(bytes);
+    uint8_t* base = pixels_.data();
+    auto move = [&](int y) {
+      std::memmove(base + static_cast<size_t>(y) * stride, base + static_cast<size_t>(y) * stride_,
+                   3 * static_cast<size_t>(keepW));
+    };
+    if (stride <= stride_) {
+      for (int y = 0; y < keepH; ++y) move(y);
+    } else {
+      for (int y = keepH - 1; y >= 0; --y) move(y);
+    }
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = base + static_cast<size_t>(y) * stride;
+      if (y < keepH) FillRow(row + 3 * keepW, width - keepW, fill);
+      else FillRow(row, width, fill);
+      std::memset(row + 3 * static_cast<size_t>(width), 0, stride - 3 * static_cast<size_t>(width));
+    }
+    std::memset(base + bytes - 4, 0, 4);
+    pixels_.resize(bytes);
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
+    return;
+  }
+  std::vector<uint8_t, PixelAllocator<uint8_t>> pixels(bytes);
   for (int y = 0; y < height; ++y) {
     uint8_t* row = pixels.data() + static_cast<size_t>(y) * stride;
     if (y < keepH) {

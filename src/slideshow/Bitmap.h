@@ -10,6 +10,24 @@ namespace lumora {
 
 using TColor = int32_t;  // 0x00BBGGRR
 
+// Pixel memory. Buffers of a megabyte or more are kept when freed and given to the next
+// bitmap that fits them: a show makes screen-sized bitmaps at every turn, and fresh pages are
+// slow to come by (under Wine about 2 ms a megabyte, on the thread that shows the frames).
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* p, size_t bytes);
+
+template <typename T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <typename U>
+  PixelAllocator(const PixelAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const PixelAllocator<U>&) const { return true; }
+};
+
 class Bitmap {
  public:
   Bitmap() = default;
@@ -45,7 +63,7 @@ class Bitmap {
  private:
   int width_ = 0, height_ = 0;
   size_t stride_ = 0;
-  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t, PixelAllocator<uint8_t>> pixels_;
 };
 
 // Copies one row segment of pixels.

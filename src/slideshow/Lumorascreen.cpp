@@ -237,7 +237,6 @@ void TCustomLumorascreen::Animate() {
     PrepareFrames();
     if (!manual_) RunLoop();
   } catch (...) {
-    ReleaseFrames();
     animating_ = false;
     throw;
   }
@@ -249,11 +248,14 @@ void TCustomLumorascreen::PrepareFrames() {
   UpdateBufferRect();
   // The old frame is what the screen shows now where, and at the scale at which, the new
   // picture will be shown.
-  oldFrame_.emplace(screen_.Width(), screen_.Height(), color_);
+  // The two frames keep their memory from one transition to the next: under Wine, fresh pages
+  // for two full-screen frames cost more (10-30 ms) than the rest of the turn's start.
+  oldFrame_.Resize(screen_.Width(), screen_.Height());
+  oldFrame_.Fill(color_);
   const Rect source = stretch_ ? StretchTarget() : bufferRect_;
   if (source.Width() > 0 && source.Height() > 0)
-    copier_.Copy(*oldFrame_, Rect{0, 0, screen_.Width(), screen_.Height()}, paintBuffer_, source);
-  newFrame_.emplace(picture);
+    copier_.Copy(oldFrame_, Rect{0, 0, screen_.Width(), screen_.Height()}, paintBuffer_, source);
+  newFrame_ = picture;  // into the memory it has
   // Reversed, the frame at Progress p is the forward frame of the exchanged pair: the run
   // starts on the old picture and ends on the new one, the effect's motion running backwards.
   exchanged_ = reverse_;
@@ -271,11 +273,11 @@ void TCustomLumorascreen::SetProgress(uint32_t value) {
 }
 
 void TCustomLumorascreen::RenderFrame() {
-  Bitmap& next = *newFrame_;
+  Bitmap& next = newFrame_;
   const uint8_t style = style_;
   // Only the effects run exchanged: the cut of style 0 ends on the new picture either way.
   const bool exchanged = exchanged_ && style != 0 && style <= 127;
-  screen_.CopyPixelsFrom(exchanged ? next : *oldFrame_);
+  screen_.CopyPixelsFrom(exchanged ? next : oldFrame_);
   if (OnBeforeNewFrame) OnBeforeNewFrame(*this, next, screen_);
   if (style > 127) return;
   const Rect whole{0, 0, next.Width(), next.Height()};
@@ -291,7 +293,7 @@ void TCustomLumorascreen::RenderFrame() {
     RepaintBufferRect(whole);
   } else {
     const FrameRenderer::Changed changed =
-        renderer_.Draw(screen_, exchanged ? *oldFrame_ : next, style, progress_, step_);
+        renderer_.Draw(screen_, exchanged ? oldFrame_ : next, style, progress_, step_);
     for (int i = 0; i < changed.Count; ++i) RepaintBufferRect(changed.Rects[static_cast<size_t>(i)]);
   }
   if (OnAfterNewFrame) OnAfterNewFrame(*this, next, screen_);
@@ -337,13 +339,7 @@ void TCustomLumorascreen::TransitionDone() {
   thread_ = nullptr;
   if (!stopping_ && manual_) return;
   animating_ = false;
-  ReleaseFrames();
   if (!destroying_ && !stopping_ && OnComplete) OnComplete(*this);
-}
-
-void TCustomLumorascreen::ReleaseFrames() {
-  oldFrame_.reset();
-  newFrame_.reset();
 }
 
 void TCustomLumorascreen::WaitForThread() {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
@@ -151,7 +150,6 @@ class TCustomLumorascreen {
   bool EndReached() const;
   void RenderFrame();
   void TransitionDone();
-  void ReleaseFrames();
   void WaitForThread();
   Rect StretchTarget() const;
 
@@ -179,7 +177,7 @@ class TCustomLumorascreen {
   bool painting_ = false, destroying_ = false;
 
   Bitmap screen_, paintBuffer_;
-  std::optional<Bitmap> oldFrame_, newFrame_;
+  Bitmap oldFrame_, newFrame_;
   // A reverse run of an effect draws the pair exchanged, from the old picture back to the new.
   bool exchanged_ = false;
   Rect bufferRect_;

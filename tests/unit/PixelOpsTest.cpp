@@ -135,6 +135,43 @@ TEST(BlendFrames, EveryPairOfBytesAtEveryPosition) {
   }
 }
 
+// Resizing keeps what fits and fills the rest, whether the bitmap grows into fresh memory or
+// moves its rows within the memory it has (narrower, wider, taller, shorter, empty); the row
+// padding and the spare bytes after the last pixel are zero either way.
+TEST(BitmapResize, KeepsWhatFitsAndFillsTheRestInItsOwnMemoryOrNew) {
+  Bitmap b = test::CodedPicture(40, 30, true);
+  const std::pair<int, int> sizes[] = {{25, 20}, {38, 12}, {40, 30}, {13, 29}, {0, 5},
+                                       {17, 3},  {39, 29}, {61, 44}, {7, 50}};
+  TColor fill = 0x102030;
+  for (auto [w, h] : sizes) {
+    const Bitmap before = b;
+    fill += 0x010101;
+    b.Resize(w, h, fill);
+    ASSERT_EQ(b.Width(), w);
+    ASSERT_EQ(b.Height(), h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const bool kept = x < before.Width() && y < before.Height();
+        ASSERT_EQ(b.Pixel(x, y), kept ? before.Pixel(x, y) : fill) << w << "x" << h << " at " << x << "," << y;
+      }
+      for (size_t i = 3 * static_cast<size_t>(w); i < b.Stride(); ++i) ASSERT_EQ(b.Row(y)[i], 0) << w << "x" << h;
+    }
+    for (size_t i = 0; i < 4; ++i) ASSERT_EQ(b.Data()[b.Stride() * static_cast<size_t>(h) + i], 0) << w << "x" << h;
+  }
+}
+
+// A large bitmap freed leaves its memory for the next one that fits, which holds its own fill.
+TEST(BitmapMemory, AFreedLargeBufferServesTheNextBitmapFilledAnew) {
+  const uint8_t* freed = nullptr;
+  {
+    Bitmap a(1000, 700, 0x123456);
+    freed = a.Data();
+  }
+  Bitmap b(990, 700, 0x654321);
+  EXPECT_EQ(b.Data(), freed);
+  for (auto [x, y] : {std::pair{0, 0}, {989, 699}, {500, 350}}) EXPECT_EQ(b.Pixel(x, y), 0x654321);
+}
+
 TEST(SwingFrame, ExtremesShowTheNewOrTheOldFrame) {
   const Bitmap next = CodedPicture(31, 17, true);
   const Bitmap old = CodedPicture(31, 17, false);

@@ -184,10 +184,20 @@ LRESULT SurfaceWindow::OnMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_PAINT: OnPaint(); return 0;
     case WM_ERASEBKGND: return 1;  // the paint covers everything: no flicker
     case kRunQueue: queue_.RunPending(); return 0;
-    case WM_TIMER:
+    case WM_TIMER: {
+      LARGE_INTEGER t0{}, t1{}, ticks{};
+      if (frameLog_) QueryPerformanceCounter(&t0);
       for (auto& t : timers_)
         if (t->Id() == w) t->Fire();
+      if (frameLog_) {
+        QueryPerformanceCounter(&t1);
+        QueryPerformanceFrequency(&ticks);
+        std::fprintf(frameLog_, "timer %lu %lld\n", GetTickCount(),
+                     static_cast<long long>((t1.QuadPart - t0.QuadPart) * 1000000 / std::max<LONGLONG>(ticks.QuadPart, 1)));
+        std::fflush(frameLog_);
+      }
       return 0;
+    }
     case WM_SIZE:
       if (surface_) surface_->SetBounds(0, 0, LOWORD(l), HIWORD(l));
       return 0;

@@ -27,8 +27,9 @@ class SurfaceWindow : public SurfaceHost {
   HWND Handle() const { return hwnd_; }
   TLumorascreen& Surface() { return *surface_; }
   Timer& MakeTimer();
-  // With LUMORA_FRAME_LOG naming a file, every paint and every transition frame is logged
-  // there with its millisecond tick: how tests and measurements see a window of this process.
+  // With LUMORA_FRAME_LOG naming a file, every paint, timer and transition frame is logged
+  // there with its millisecond tick (paints and timers with the microseconds they took): how
+  // tests and measurements see a window of this process.
   // The window of a further monitor (index 1, 2, ...) logs to that name with ".1", ".2", ...
   void StartFrameLog(int index);
 
