@@ -28,11 +28,12 @@ Kept& KeptBlocks() {
 void* AllocatePixels(size_t bytes) {
   if (bytes < kLarge) return ::operator new(bytes);
   {
-    // The smallest kept block that holds it, if not twice as large.
+    // The smallest kept block that holds it, if not twice as large; of equals the one freed
+    // last, whose pages are the likeliest still in the caches.
     Kept& kept = KeptBlocks();
     std::lock_guard<std::mutex> hold(kept.lock);
     size_t best = kept.blocks.size();
-    for (size_t i = 0; i < kept.blocks.size(); ++i) {
+    for (size_t i = kept.blocks.size(); i-- > 0;) {
       const size_t size = kept.blocks[i].second;
       if (size >= bytes && size / 2 <= bytes && (best == kept.blocks.size() || size < kept.blocks[best].second))
         best = i;
@@ -49,6 +50,17 @@ void* AllocatePixels(size_t bytes) {
   auto* block = static_cast<uint8_t*>(::operator new(size + kHeader, std::align_val_t(kHeader)));
   *reinterpret_cast<size_t*>(block) = size;
   return block + kHeader;
+}
+
+void ReleaseKeptPixels() {
+  Kept& kept = KeptBlocks();
+  std::vector<std::pair<uint8_t*, size_t>> blocks;
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    blocks.swap(kept.blocks);
+    kept.bytes = 0;
+  }
+  for (auto& [block, size] : blocks) ::operator delete(block, std::align_val_t(kHeader));
 }
 
 void FreePixels(void* p, size_t bytes) {

@@ -15,6 +15,8 @@ using TColor = int32_t;  // 0x00BBGGRR
 // slow to come by (under Wine about 2 ms a megabyte, on the thread that shows the frames).
 void* AllocatePixels(size_t bytes);
 void FreePixels(void* p, size_t bytes);
+// Gives the kept buffers back to the system.
+void ReleaseKeptPixels();
 
 template <typename T>
 struct PixelAllocator {

@@ -162,6 +162,7 @@ TEST(BitmapResize, KeepsWhatFitsAndFillsTheRestInItsOwnMemoryOrNew) {
 
 // A large bitmap freed leaves its memory for the next one that fits, which holds its own fill.
 TEST(BitmapMemory, AFreedLargeBufferServesTheNextBitmapFilledAnew) {
+  ReleaseKeptPixels();  // what earlier tests left would serve as well
   const uint8_t* freed = nullptr;
   {
     Bitmap a(1000, 700, 0x123456);
