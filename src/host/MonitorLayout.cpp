@@ -15,12 +15,7 @@ std::vector<ShowWindowPlan> PlanShowWindows(const std::vector<MonitorInfo>& moni
   if (usable.empty()) return plan;
   if (layout == static_cast<int32_t>(MonitorLayout::Span)) {
     Rect all = usable.front().Bounds;
-    for (const MonitorInfo& m : usable) {
-      all.Left = std::min(all.Left, m.Bounds.Left);
-      all.Top = std::min(all.Top, m.Bounds.Top);
-      all.Right = std::max(all.Right, m.Bounds.Right);
-      all.Bottom = std::max(all.Bottom, m.Bounds.Bottom);
-    }
+    for (const MonitorInfo& m : usable) all = Bounds(all, m.Bounds);
     plan.push_back({all, true});
     return plan;
   }

@@ -113,7 +113,11 @@ void Bitmap::Resize(int width, int height, TColor fill) {
   // Four spare bytes at the end let pixel copies move 4 bytes at a time up to the last pixel.
   const size_t bytes = stride * static_cast<size_t>(height) + 4;
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
-  if (bytes <= pixels_.capacity()) {
+  if (bytes > pixels_.capacity()) {
+    std::vector<uint8_t, PixelAllocator<uint8_t>> pixels(bytes);
+    for (int y = 0; y < keepH; ++y) CopyPixels(pixels.data() + static_cast<size_t>(y) * stride, Row(y), keepW);
+    pixels_.swap(pixels);
+  } else {
     // In the memory it has (the show's frames change size with every picture): narrower rows
     // move from the top down, wider ones from the bottom up, so none is overwritten unmoved.
     if (bytes > pixels_.size()) pixels_.resize(bytes);
@@ -127,30 +131,16 @@ void Bitmap::Resize(int width, int height, TColor fill) {
     } else {
       for (int y = keepH - 1; y >= 0; --y) move(y);
     }
-    for (int y = 0; y < height; ++y) {
-      uint8_t* row = base + static_cast<size_t>(y) * stride;
-      if (y < keepH) FillRow(row + 3 * keepW, width - keepW, fill);
-      else FillRow(row, width, fill);
-      std::memset(row + 3 * static_cast<size_t>(width), 0, stride - 3 * static_cast<size_t>(width));
-    }
-    std::memset(base + bytes - 4, 0, 4);
-    pixels_.resize(bytes);
-    width_ = width;
-    height_ = height;
-    stride_ = stride;
-    return;
   }
-  std::vector<uint8_t, PixelAllocator<uint8_t>> pixels(bytes);
+  uint8_t* base = pixels_.data();
   for (int y = 0; y < height; ++y) {
-    uint8_t* row = pixels.data() + static_cast<size_t>(y) * stride;
-    if (y < keepH) {
-      CopyPixels(row, Row(y), keepW);
-      FillRow(row + 3 * keepW, width - keepW, fill);
-    } else {
-      FillRow(row, width, fill);
-    }
+    uint8_t* row = base + static_cast<size_t>(y) * stride;
+    if (y < keepH) FillRow(row + 3 * keepW, width - keepW, fill);
+    else FillRow(row, width, fill);
+    std::memset(row + 3 * static_cast<size_t>(width), 0, stride - 3 * static_cast<size_t>(width));
   }
-  pixels_.swap(pixels);
+  std::memset(base + bytes - 4, 0, 4);
+  pixels_.resize(bytes);
   width_ = width;
   height_ = height;
   stride_ = stride;

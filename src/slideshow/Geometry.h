@@ -14,6 +14,9 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// Every place a bitmap can have: a clip that clips nothing.
+inline constexpr Rect kEverywhere{0, 0, INT32_MAX, INT32_MAX};
+
 // a * b / c with a 64-bit product, rounded to nearest with halves away from zero; -1 when c is 0.
 inline int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;
@@ -33,6 +36,11 @@ inline Rect Intersection(const Rect& a, const Rect& b) {
   if (r.Right < r.Left) r.Right = r.Left;
   if (r.Bottom < r.Top) r.Bottom = r.Top;
   return r;
+}
+
+// The smallest rectangle that covers both.
+inline Rect Bounds(const Rect& a, const Rect& b) {
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
 
 }  // namespace lumora

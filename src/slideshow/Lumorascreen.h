@@ -196,6 +196,6 @@ class TLumorascreen : public TCustomLumorascreen {
 // Draws graphic unscaled over r, in as many rows and columns as cover it; only the pixels
 // inside within.
 void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier,
-              const Rect& within = Rect{0, 0, INT32_MAX, INT32_MAX});
+              const Rect& within = kEverywhere);
 
 }  // namespace lumora

@@ -237,7 +237,7 @@ __attribute__((target("avx2"))) int32_t SwingAvx2(uint8_t* out, const uint8_t* p
                                         0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   for (; x + 8 <= end && x + 9 < spill; x += 8) {
     const __m256d xc0 = _mm256_loadu_pd(xc + x), xs0 = _mm256_loadu_pd(xs + x);
-    {
+    {  // the row ahead: where its first and fourth pixels read
       const __m128i ax = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_sub_pd(xc0, vays)), _mm256_castsi256_si128(vcx));
       const __m128i ay = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_add_pd(xs0, vayc)), _mm256_castsi256_si128(vcy));
       __m128i at = _mm_add_epi32(_mm_mullo_epi32(ay, _mm256_castsi256_si128(vstride)), _mm_add_epi32(ax, _mm_add_epi32(ax, ax)));

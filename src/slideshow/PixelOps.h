@@ -18,14 +18,10 @@ class PixelCopier {
   // source pixel lies outside src, are left as they are: the pixels drawn inside within are
   // those the whole copy draws there. A source of zero width or height draws nothing.
   void Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src, const Rect& s,
-            const Rect& within);
-  void Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src, const Rect& s) {
-    Copy(dst, ox, oy, dw, dh, src, s, Rect{0, 0, dst.Width(), dst.Height()});
-  }
+            const Rect& within = kEverywhere);
 
   // Destination rectangle d <- source rectangle s; an empty or reversed d draws nothing.
-  void Copy(Bitmap& dst, const Rect& d, const Bitmap& src, const Rect& s,
-            const Rect& within = Rect{0, 0, INT32_MAX, INT32_MAX}) {
+  void Copy(Bitmap& dst, const Rect& d, const Bitmap& src, const Rect& s, const Rect& within = kEverywhere) {
     if (d.Right > d.Left && d.Bottom > d.Top) Copy(dst, d.Left, d.Top, d.Width(), d.Height(), src, s, within);
   }
 

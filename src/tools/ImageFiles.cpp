@@ -89,14 +89,7 @@ class LzwWriter {
     out_ += char(8);  // minimum code size
     Reset();
     Emit(kClear);
-    if (count == 0) {
-      Emit(kClear + 1);
-      if (bits_ > 0) Byte(static_cast<uint8_t>(acc_));
-      FlushBlock();
-      out_ += char(0);
-      return;
-    }
-    int32_t prefix = next();
+    int32_t prefix = count > 0 ? next() : -1;
     for (size_t i = 1; i < count; ++i) {
       const uint8_t c = next();
       const uint32_t key = (uint32_t(prefix) << 8) | c;
@@ -115,7 +108,7 @@ class LzwWriter {
       }
       prefix = c;
     }
-    Emit(prefix);
+    if (prefix >= 0) Emit(prefix);
     Emit(kClear + 1);  // end of information
     if (bits_ > 0) Byte(static_cast<uint8_t>(acc_));
     FlushBlock();

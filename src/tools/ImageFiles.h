@@ -30,7 +30,7 @@ class AnimatedGifWriter {
  private:
   std::string& out_;
   int width_, height_;
-  Bitmap previous_;               // the frame as the animation shows it so far
+  Bitmap previous_;  // the frame as the animation shows it so far
   size_t delayAt_ = 0;
 };
 

@@ -49,9 +49,7 @@ class VirtualHost final : public SurfaceHost {
   // nothing else.
   void InvalidateRect(const Rect& r) override {
     if (r.Width() <= 0 || r.Height() <= 0) return;
-    invalid_ = invalid_.Width() > 0 ? Rect{std::min(invalid_.Left, r.Left), std::min(invalid_.Top, r.Top),
-                                           std::max(invalid_.Right, r.Right), std::max(invalid_.Bottom, r.Bottom)}
-                                     : r;
+    invalid_ = invalid_.Width() > 0 ? Bounds(invalid_, r) : r;
   }
   void UpdateNow() override {
     if (!Surface || invalid_.Width() <= 0) return;

@@ -93,9 +93,17 @@ void SurfaceWindow::ProcessMessages() {
 
 namespace {
 
+// Microseconds since a QueryPerformanceCounter reading, for the frame log.
+long long MicrosecondsSince(const LARGE_INTEGER& start) {
+  LARGE_INTEGER now{}, ticks{};
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&ticks);
+  return static_cast<long long>((now.QuadPart - start.QuadPart) * 1000000 / std::max<LONGLONG>(ticks.QuadPart, 1));
+}
+
 // The rectangles to paint: those of the update region, or its bounds when it has many.
-std::vector<RECT> UpdateRects(HWND hwnd, const RECT& bounds) {
-  std::vector<RECT> rects;
+std::vector<Rect> UpdateRects(HWND hwnd) {
+  std::vector<Rect> rects;
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   if (region && GetUpdateRgn(hwnd, region, FALSE) == COMPLEXREGION) {
     const DWORD size = GetRegionData(region, 0, nullptr);
@@ -103,11 +111,15 @@ std::vector<RECT> UpdateRects(HWND hwnd, const RECT& bounds) {
     auto* header = reinterpret_cast<RGNDATA*>(data.data());
     if (size >= sizeof(RGNDATAHEADER) && GetRegionData(region, size, header) == size && header->rdh.nCount <= 16) {
       const RECT* r = reinterpret_cast<const RECT*>(header->Buffer);
-      rects.assign(r, r + header->rdh.nCount);
+      for (DWORD i = 0; i < header->rdh.nCount; ++i) rects.push_back({r[i].left, r[i].top, r[i].right, r[i].bottom});
     }
   }
   if (region) DeleteObject(region);
-  if (rects.empty()) rects.push_back(bounds);
+  if (rects.empty()) {
+    RECT bounds{};
+    GetUpdateRect(hwnd, &bounds, FALSE);
+    rects.push_back({bounds.left, bounds.top, bounds.right, bounds.bottom});
+  }
   return rects;
 }
 
@@ -147,21 +159,17 @@ void PutRect(HDC dc, const Bitmap& frame, const Rect& r, bool transparent, TColo
 // Only what was asked to be repainted is composed again and put on the window: a frame of a
 // wipe changes a strip, and putting pixels on the display is most of a frame's cost.
 void SurfaceWindow::OnPaint() {
-  LARGE_INTEGER t0{}, t1{}, ticks{};
-  if (frameLog_) QueryPerformanceCounter(&t0);
-  const std::vector<RECT> rects = [&] {
-    RECT bounds{};
-    GetUpdateRect(hwnd_, &bounds, FALSE);
-    return UpdateRects(hwnd_, bounds);
-  }();
+  LARGE_INTEGER start{};
+  if (frameLog_) QueryPerformanceCounter(&start);
+  const std::vector<Rect> rects = UpdateRects(hwnd_);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
   int64_t painted = 0;
   if (surface_) {
     const Bitmap& frame = surface_->PaintBuffer();
-    for (const RECT& each : rects) {
-      surface_->PaintNow(Rect{each.left, each.top, each.right, each.bottom});
-      const Rect r = Intersection(Rect{each.left, each.top, each.right, each.bottom}, Rect{0, 0, frame.Width(), frame.Height()});
+    for (const Rect& each : rects) {
+      surface_->PaintNow(each);
+      const Rect r = Intersection(each, Rect{0, 0, frame.Width(), frame.Height()});
       if (r.Width() <= 0 || r.Height() <= 0) continue;
       PutRect(dc, frame, r, surface_->TransparentMode(), surface_->TransparentColor());
       painted += int64_t(r.Width()) * r.Height();
@@ -169,11 +177,8 @@ void SurfaceWindow::OnPaint() {
   }
   EndPaint(hwnd_, &ps);
   if (frameLog_) {
-    QueryPerformanceCounter(&t1);
-    QueryPerformanceFrequency(&ticks);
     // The paint's microseconds and how many pixels it put on the window.
-    std::fprintf(frameLog_, "paint %lu %lld %lld\n", GetTickCount(),
-                 static_cast<long long>((t1.QuadPart - t0.QuadPart) * 1000000 / std::max<LONGLONG>(ticks.QuadPart, 1)),
+    std::fprintf(frameLog_, "paint %lu %lld %lld\n", GetTickCount(), MicrosecondsSince(start),
                  static_cast<long long>(painted));
     std::fflush(frameLog_);
   }
@@ -185,15 +190,12 @@ LRESULT SurfaceWindow::OnMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND: return 1;  // the paint covers everything: no flicker
     case kRunQueue: queue_.RunPending(); return 0;
     case WM_TIMER: {
-      LARGE_INTEGER t0{}, t1{}, ticks{};
-      if (frameLog_) QueryPerformanceCounter(&t0);
+      LARGE_INTEGER start{};
+      if (frameLog_) QueryPerformanceCounter(&start);
       for (auto& t : timers_)
         if (t->Id() == w) t->Fire();
       if (frameLog_) {
-        QueryPerformanceCounter(&t1);
-        QueryPerformanceFrequency(&ticks);
-        std::fprintf(frameLog_, "timer %lu %lld\n", GetTickCount(),
-                     static_cast<long long>((t1.QuadPart - t0.QuadPart) * 1000000 / std::max<LONGLONG>(ticks.QuadPart, 1)));
+        std::fprintf(frameLog_, "timer %lu %lld\n", GetTickCount(), MicrosecondsSince(start));
         std::fflush(frameLog_);
       }
       return 0;
