@@ -9,3 +9,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/${LUMORA_MINGW_ARCH}-w64-mingw32 ${LUMORA_WINDOWS_
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# GCC cannot align the stack to 32 bytes on Windows (GCC bug 54412): an aligned spill of a
+# 256-bit register would fault. The assembler makes every aligned vector move an unaligned one,
+# for the project and the libraries built with this file alike.
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")

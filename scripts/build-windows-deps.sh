@@ -13,9 +13,11 @@ prefix="$root/deps/$arch"
 downloads="$root/deps/src"
 # giflib and mpg123 build inside their source folders: each architecture unpacks its own.
 work="$downloads/$arch"
-stamp="$prefix/.built-jpeg-gif"
-mpg_stamp="$prefix/.built-mpg123"
-image_stamp="$prefix/.built-png-webp-exif-lcms"
+# Every library is assembled with aligned vector moves made unaligned (cmake/mingw-w64.cmake).
+unaligned=-Wa,-muse-unaligned-vector-move
+stamp="$prefix/.built-jpeg-gif-2"
+mpg_stamp="$prefix/.built-mpg123-2"
+image_stamp="$prefix/.built-png-webp-exif-lcms-2"
 [ -f "$stamp" ] && [ -f "$mpg_stamp" ] && [ -f "$image_stamp" ] && exit 0
 packages=(libjpeg-turbo giflib mpg123 libspng libwebp libexif lcms2)
 
@@ -54,7 +56,7 @@ cmake --build jpeg-build -j "$(nproc)" >/dev/null
 cmake --install jpeg-build >/dev/null
 
 gif_dir=$(ls -d giflib-*/ | head -1)
-make -C "$gif_dir" libgif.a CC="$host-gcc-posix" AR="$host-ar" -j "$(nproc)" >/dev/null
+make -C "$gif_dir" libgif.a CC="$host-gcc-posix $unaligned" AR="$host-ar" -j "$(nproc)" >/dev/null
 cp "$gif_dir/gif_lib.h" "$prefix/include/"
 cp "$gif_dir/libgif.a" "$prefix/lib/"
 touch "$stamp"
@@ -64,11 +66,11 @@ echo "build-windows-deps: libjpeg-turbo and giflib in $prefix"
 # Only the decoding library: no audio modules or network code (the DLL does its own output).
 build_mpg123() {
 mpg_dir=$(ls -d mpg123-*/ | head -1)
-(cd "$mpg_dir" && ./configure --host="$host" CC="$host-gcc-posix" \
+(cd "$mpg_dir" && ./configure --host="$host" CC="$host-gcc-posix" CFLAGS="-O2 $unaligned" \
     --prefix="$prefix" --enable-static --disable-shared --enable-modules=no \
     --with-audio=dummy --enable-network=no --disable-components \
     --enable-libmpg123 >/dev/null 2>&1 ||
-  ./configure --host="$host" CC="$host-gcc-posix" \
+  ./configure --host="$host" CC="$host-gcc-posix" CFLAGS="-O2 $unaligned" \
     --prefix="$prefix" --enable-static --disable-shared --enable-modules=no \
     --with-audio=dummy --enable-network=no >/dev/null)
 make -C "$mpg_dir" src/libmpg123/libmpg123.la -j "$(nproc)" >/dev/null
@@ -87,7 +89,7 @@ compile_static() {
   rm -rf "obj-$lib"; mkdir -p "obj-$lib"
   for src in "$@"; do
     n=$((n + 1))
-    "$host-gcc-posix" -O2 -msse2 -w "${flags[@]}" -c "$src" -o "obj-$lib/$n.o" &
+    "$host-gcc-posix" -O2 -msse2 -w "$unaligned" "${flags[@]}" -c "$src" -o "obj-$lib/$n.o" &
     pids+=($!)
   done
   # Every compile must succeed: an archive missing an object only fails at the saver's link.

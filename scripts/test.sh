@@ -7,6 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" all
+bash "$root/scripts/check-executables.sh"
 echo "== unit tests (native, AddressSanitizer + UBSan)"
 ctest --test-dir "$root/build/native" -L unit --output-on-failure -j "$(nproc)"
 echo "== threaded run loop (ThreadSanitizer)"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "pictures/BmpDecoder.h"
 #include "pictures/Resample.h"
@@ -28,7 +29,14 @@ void OnError(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
-void OnMessage(j_common_ptr, int) {}  // warnings (a truncated file, say) are not shown
+// Warnings are not shown; those that say pixels are missing (a file cut short, damaged data)
+// are counted.
+void OnMessage(j_common_ptr cinfo, int level) {
+  const int code = cinfo->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE ||
+                    code == JWRN_MUST_RESYNC))
+    ++cinfo->err->num_warnings;
+}
 
 // Everything between setjmp and the decoder's end lives in plain C state, so that a longjmp
 // out of the library skips no destructor. Rows go to the caller's buffer through `rows`.
@@ -53,6 +61,7 @@ struct Job {
   void (*metadata)(Job*, int kind, const unsigned char* data, size_t size) = nullptr;
   void* owner = nullptr;
   char message[JMSG_LENGTH_MAX] = "";
+  bool damaged = false;
 };
 
 int RunDecoder(Job* job) {
@@ -119,6 +128,8 @@ int RunDecoder(Job* job) {
     jpeg_read_scanlines(&cinfo, &row, 1);
     if (job->rowOut) job->rowOut(job, y, row);
   }
+  // Before the end: a file that lacks only its end marker has every pixel.
+  job->damaged = cinfo.err->num_warnings > 0;
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return 1;
@@ -216,7 +227,7 @@ bool DecodeJpeg(std::string_view bytes, Bitmap& out, std::string& error, JpegInf
     for (int y = 0; y < job.height; ++y)
       CmykRow(target.rows.data() + job.stride * static_cast<size_t>(y), out.Row(y), job.width);
   }
-  if (info) *info = {job.fullWidth, job.fullHeight};
+  if (info) *info = {job.fullWidth, job.fullHeight, job.damaged};
   return true;
 }
 

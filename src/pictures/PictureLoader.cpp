@@ -1,5 +1,7 @@
 #include "pictures/PictureLoader.h"
 
+#include <new>
+
 #include "pictures/BmpDecoder.h"
 #include "pictures/GifDecoder.h"
 #include "pictures/JpegDecoder.h"
@@ -17,12 +19,14 @@ struct FitRequest {
   const PictureMetadata* meta;
   ExifFacts facts;  // read from meta when the decoder asks for the size
   bool asked = false;
+  size_t exifBytes = 0;  // of the block they were read from
 };
 
 void WantedForFit(void* context, int fullW, int fullH, int* minW, int* minH) {
   auto* r = static_cast<FitRequest*>(context);
   r->facts = ReadExif(r->meta->Exif);
   r->asked = true;
+  r->exifBytes = r->meta->Exif.size();
   // The fit is of the picture as shown: on its side, the stored width is the shown height.
   const bool turned = SwapsSides(r->facts.Orientation);
   int32_t fw, fh;
@@ -75,7 +79,7 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   Bitmap decoded;
   std::string error;
   PictureMetadata meta;
-  FitRequest request{fitTo, surfaceW, surfaceH, &meta, {}};
+  FitRequest request{fitTo, surfaceW, surfaceH, &meta, {}, false, 0};
   const bool fit = fitTo && fitTo->FitPictures && surfaceW > 0 && surfaceH > 0;
   FullSize full;
   bool ok;
@@ -93,7 +97,8 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   if (!ok) throw PictureError(fileName + ": " + error);
   if (full.Width == 0) full = {decoded.Width(), decoded.Height()};
   const int fullW = full.Width, fullH = full.Height;
-  const ExifFacts facts = request.asked ? request.facts : ReadExif(meta.Exif);
+  // The facts the size was asked with, unless the block came only after the pixels.
+  const ExifFacts facts = request.asked && request.exifBytes == meta.Exif.size() ? request.facts : ReadExif(meta.Exif);
   const bool turned = SwapsSides(facts.Orientation);
   const bool convert = !meta.Icc.empty() && !meta.IccApplied;
   // A picture to turn or convert is first fitted (in its stored orientation, to the surface
@@ -111,8 +116,28 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   size.Height = turned ? fullW : fullH;
   size.Description = facts.Description;
   size.Taken = facts.Taken;
+  size.Damaged = full.Damaged;
   target.Graphic = std::move(decoded);
   return size;
+}
+
+std::optional<std::string> PictureProblem(const std::string& fileName, FileSystem& files, PlatformPictures* platform) {
+  TPicture picture;
+  Composition small;
+  small.FitPictures = true;
+  try {
+    const LoadedSize size = LoadPicture(picture, fileName, files, 0, platform, &small, 64, 64);
+    if (!picture.Graphic || picture.Graphic->Empty()) return "it holds no picture";
+    if (size.Damaged) return "damaged or cut short: part of the picture is missing";
+  } catch (const PictureError& e) {
+    // The reasons begin with the file's name, which the caller gives already.
+    std::string why = e.what();
+    if (why.compare(0, fileName.size() + 2, fileName + ": ") == 0) why.erase(0, fileName.size() + 2);
+    return why;
+  } catch (const std::bad_alloc&) {
+    return "there was not memory enough to decode it";
+  }
+  return std::nullopt;
 }
 
 }  // namespace lumora

@@ -4,6 +4,7 @@
 // to sRGB from an embedded colour profile.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +37,7 @@ struct LoadedSize {
   // What its EXIF block says, for captions taken from the picture.
   std::string Description;
   TakenDate Taken;
+  bool Damaged = false;  // shown with what was missing filled in
 };
 
 // The kinds decoded here rather than by the platform (upper-case extension with its dot).
@@ -49,5 +51,9 @@ bool DecodedByUs(const std::string& upperExtension);
 LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem& files, TColor colour,
                        PlatformPictures* platform, const Composition* fitTo = nullptr, int32_t surfaceW = 0,
                        int32_t surfaceH = 0);
+
+// Why the picture cannot be shown, found by decoding it at a small scale; nothing when it can.
+// A picture cut short or damaged counts as one that cannot, though a show fills in what is missing.
+std::optional<std::string> PictureProblem(const std::string& fileName, FileSystem& files, PlatformPictures* platform);
 
 }  // namespace lumora

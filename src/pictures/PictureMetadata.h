@@ -14,6 +14,8 @@ namespace lumora {
 // A picture's full size as stored, whatever size it was decoded at.
 struct FullSize {
   int Width = 0, Height = 0;
+  // Decoded, but the file is cut short or damaged: what was missing is filled in.
+  bool Damaged = false;
 };
 
 // Asked with the picture's full size (as stored); answers the least size the decode must give.

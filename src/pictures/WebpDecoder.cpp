@@ -64,15 +64,22 @@ bool DecodeWebp(std::string_view bytes, TColor background, Bitmap& out, std::str
   if (meta) *meta = found;
   const bool whole = frame->x_offset == 0 && frame->y_offset == 0 && frame->width == canvasW &&
                      frame->height == canvasH;
-  int outW = frame->width, outH = frame->height;
-  if (wanted && whole) {
+  // The canvas at the size asked for; a frame that covers part of it is scaled with it to its
+  // place there, so that a tiny frame on a vast canvas costs what is shown.
+  int shownW = canvasW, shownH = canvasH;
+  if (wanted) {
     int minW = -1, minH = -1;
     wanted(context, canvasW, canvasH, &minW, &minH);
     if (minW > 0 && minH > 0 && minW < canvasW && minH < canvasH) {
-      outW = minW;
-      outH = minH;
+      shownW = minW;
+      shownH = minH;
     }
   }
+  const auto scaleX = [&](int x) { return static_cast<int>(int64_t(x) * shownW / canvasW); };
+  const auto scaleY = [&](int y) { return static_cast<int>(int64_t(y) * shownH / canvasH); };
+  const int x0 = scaleX(frame->x_offset), y0 = scaleY(frame->y_offset);
+  const int outW = std::max(1, scaleX(frame->x_offset + frame->width) - x0);
+  const int outH = std::max(1, scaleY(frame->y_offset + frame->height) - y0);
   // A frame that leaves part of the canvas uncovered is laid over the colour like a transparent one.
   const bool alpha = frame->has_alpha != 0 || !whole;
   // Opaque pictures are converted by the caller, after fitting.
@@ -90,8 +97,8 @@ bool DecodeWebp(std::string_view bytes, TColor background, Bitmap& out, std::str
     config.options.scaled_width = outW;
     config.options.scaled_height = outH;
   }
-  Bitmap picture(whole ? outW : canvasW, whole ? outH : canvasH, background);
-  std::vector<uint8_t> rgba;
+  Bitmap picture(shownW, shownH, background);
+  std::vector<uint8_t, PixelAllocator<uint8_t>> rgba;
   config.output.is_external_memory = 1;
   if (alpha) {
     rgba.resize(size_t(outW) * 4 * size_t(outH));
@@ -113,7 +120,6 @@ bool DecodeWebp(std::string_view bytes, TColor background, Bitmap& out, std::str
   }
   if (alpha) {
     // A frame of an animation sits at its place on the canvas; the rest is the colour.
-    const int x0 = frame->x_offset, y0 = frame->y_offset;
     const int count = std::min(outW, picture.Width() - x0);
     for (int y = 0; y < outH && y0 + y < picture.Height(); ++y) {
       uint8_t* row = rgba.data() + size_t(outW) * 4 * size_t(y);

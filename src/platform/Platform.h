@@ -2,6 +2,7 @@
 // compiled (posix/ or win32/) decides which.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ std::unique_ptr<PlatformPictures> MakePlatformPictures();
 std::string FullPath(const std::string& path);
 // The running program's own file, full path; empty when the system will not say.
 std::string ProgramPath();
+
+// How much memory the process can address: what its limits allow (a 32-bit program 2 or 4 GB).
+uint64_t AddressSpaceBytes();
 
 // One character as the data files of this system hold it: Windows-1252 on Linux, the ANSI
 // code page on Windows. Nothing when the code page has no such character.

@@ -9,18 +9,44 @@ namespace lumora {
 namespace {
 
 // A large buffer carries its true size in front of it, since it may serve a smaller request.
-constexpr size_t kLarge = size_t(1) << 20, kHeader = 64, kKeptBlocks = 8, kKeptBytes = size_t(512) << 20;
+constexpr size_t kLarge = size_t(1) << 20, kHeader = 64, kKeptBlocks = 8, kMostKept = size_t(512) << 20;
 
 struct Kept {
   std::mutex lock;
   std::vector<std::pair<uint8_t*, size_t>> blocks;  // oldest first
   size_t bytes = 0;
+  size_t cap = sizeof(void*) == 4 ? kMostKept / 2 : kMostKept;
+  size_t live = 0;   // large blocks taken from the system, kept ones included
+  size_t limit = 0;  // of live; 0: none
 };
 
 // Never destroyed: bitmaps held by other statics are freed after it would be.
 Kept& KeptBlocks() {
   static Kept* kept = new Kept;
   return *kept;
+}
+
+uint8_t* NewBlock(size_t size) {
+  Kept& kept = KeptBlocks();
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.limit && size + kHeader > kept.limit - std::min(kept.limit, kept.live)) throw std::bad_alloc();
+    kept.live += size + kHeader;
+  }
+  try {
+    return static_cast<uint8_t*>(::operator new(size + kHeader, std::align_val_t(kHeader)));
+  } catch (...) {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    kept.live -= size + kHeader;
+    throw;
+  }
+}
+
+void DeleteBlock(uint8_t* block, size_t size) {
+  ::operator delete(block, std::align_val_t(kHeader));
+  Kept& kept = KeptBlocks();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  kept.live -= size + kHeader;
 }
 
 }  // namespace
@@ -46,8 +72,16 @@ void* AllocatePixels(size_t bytes) {
     }
   }
   // Whole megabytes, so that pictures of nearby sizes can take each other's blocks.
+  if (bytes > SIZE_MAX - kLarge - kHeader) throw std::bad_alloc();
   const size_t size = (bytes + kLarge - 1) & ~(kLarge - 1);
-  auto* block = static_cast<uint8_t*>(::operator new(size + kHeader, std::align_val_t(kHeader)));
+  uint8_t* block = nullptr;
+  try {
+    block = NewBlock(size);
+  } catch (const std::bad_alloc&) {
+    // The kept blocks may be what stands in the way.
+    ReleaseKeptPixels();
+    block = NewBlock(size);
+  }
   *reinterpret_cast<size_t*>(block) = size;
   return block + kHeader;
 }
@@ -60,7 +94,28 @@ void ReleaseKeptPixels() {
     blocks.swap(kept.blocks);
     kept.bytes = 0;
   }
-  for (auto& [block, size] : blocks) ::operator delete(block, std::align_val_t(kHeader));
+  for (auto& [block, size] : blocks) DeleteBlock(block, size);
+}
+
+size_t KeptPixelBytes() {
+  Kept& kept = KeptBlocks();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  return kept.bytes;
+}
+
+void SetPixelAddressSpace(uint64_t bytes) {
+  Kept& kept = KeptBlocks();
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    kept.cap = static_cast<size_t>(std::min<uint64_t>(kMostKept, bytes / 8));
+  }
+  ReleaseKeptPixels();
+}
+
+void SetPixelMemoryLimit(size_t bytes) {
+  Kept& kept = KeptBlocks();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  kept.limit = bytes;
 }
 
 void FreePixels(void* p, size_t bytes) {
@@ -72,18 +127,18 @@ void FreePixels(void* p, size_t bytes) {
   uint8_t* block = static_cast<uint8_t*>(p) - kHeader;
   const size_t size = *reinterpret_cast<size_t*>(block);
   Kept& kept = KeptBlocks();
-  std::vector<uint8_t*> drop;
+  std::vector<std::pair<uint8_t*, size_t>> drop;
   {
     std::lock_guard<std::mutex> hold(kept.lock);
     kept.blocks.emplace_back(block, size);
     kept.bytes += size;
-    while (kept.blocks.size() > kKeptBlocks || kept.bytes > kKeptBytes) {
-      drop.push_back(kept.blocks.front().first);
+    while (!kept.blocks.empty() && (kept.blocks.size() > kKeptBlocks || kept.bytes > kept.cap)) {
+      drop.push_back(kept.blocks.front());
       kept.bytes -= kept.blocks.front().second;
       kept.blocks.erase(kept.blocks.begin());
     }
   }
-  for (uint8_t* d : drop) ::operator delete(d, std::align_val_t(kHeader));
+  for (auto& [d, dropSize] : drop) DeleteBlock(d, dropSize);
 }
 
 namespace {

@@ -17,6 +17,13 @@ void* AllocatePixels(size_t bytes);
 void FreePixels(void* p, size_t bytes);
 // Gives the kept buffers back to the system.
 void ReleaseKeptPixels();
+size_t KeptPixelBytes();
+// Kept buffers take at most an eighth of the process's address space (and never more than
+// 512 MB): a 32-bit saver must still find room for the next large picture.
+void SetPixelAddressSpace(uint64_t bytes);
+// Large pixel blocks beyond this many bytes in all (kept ones included) fail as the system's
+// allocation would; 0 lifts the limit. For tests of a tight address space.
+void SetPixelMemoryLimit(size_t bytes);
 
 template <typename T>
 struct PixelAllocator {

@@ -1,6 +1,7 @@
 #include "tools/MakeShow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -67,7 +68,71 @@ struct LeftOut {
 struct Gathered {
   std::vector<Source> Files;
   std::vector<LeftOut> Left;
+  size_t SystemFiles = 0;                // skipped quietly
+  std::vector<std::string> UnwalkedWithPictures;  // folders whose subfolders hold pictures
 };
+
+// The files of one folder, read through the tool's own paths (UTF-8), for the decoders.
+class LocalFiles final : public FileSystem {
+ public:
+  bool FileExists(const std::string& p) override { return Stamp(p).has_value(); }
+  std::optional<FileStamp> Stamp(const std::string& p) override {
+    std::error_code ec;
+    if (!fs::is_regular_file(U8Path(p), ec)) return std::nullopt;
+    const uint64_t size = fs::file_size(U8Path(p), ec);
+    if (ec) return std::nullopt;
+    return FileStamp{size, 0};
+  }
+  bool FolderExists(const std::string& p) override {
+    std::error_code ec;
+    return fs::is_directory(U8Path(p), ec);
+  }
+  std::optional<std::vector<std::string>> ListFiles(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ReadFilePrefix(const std::string& p, size_t maxBytes, bool& truncated) override {
+    std::ifstream in(U8Path(p), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes;
+    char buffer[1 << 16];
+    while (in && bytes.size() < maxBytes) {
+      in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, maxBytes - bytes.size())));
+      bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    }
+    truncated = bytes.size() == maxBytes && in.peek() != std::char_traits<char>::eof();
+    return bytes;
+  }
+  bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
+};
+
+// What the system and other programs keep among pictures: never anyone's photo.
+bool SystemFile(const std::string& name) {
+  const std::string folded = FoldedText(name);
+  return name.empty() || name[0] == '.' || folded == FoldedText("Thumbs.db") || folded == FoldedText("desktop.ini") ||
+         folded == FoldedText("ehthumbs.db");
+}
+
+std::string KindList(Kind kind) {
+  std::vector<std::string> exts;
+  const auto add = [&](const char* ext) {
+    std::string e = ext;
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::find(exts.begin(), exts.end(), e) == exts.end()) exts.push_back(e);
+  };
+  if (kind == Kind::Pictures)
+    for (const Accepted& a : kPictureKinds) add(a.Ext);
+  else
+    for (const Accepted& a : kMusicKinds) add(a.Ext);
+  std::string out;
+  for (size_t i = 0; i < exts.size(); ++i) out += (i == 0 ? "" : i + 1 == exts.size() ? " and " : ", ") + exts[i];
+  return out;
+}
+
+bool AcceptedExtension(const std::string& name, Kind kind) {
+  const std::string ext = UpperExtension(name);
+  if (kind == Kind::Pictures) return std::any_of(std::begin(kPictureKinds), std::end(kPictureKinds), [&](const Accepted& a) { return ext == a.Ext; });
+  return std::any_of(std::begin(kMusicKinds), std::end(kMusicKinds), [&](const Accepted& a) { return ext == a.Ext; });
+}
 
 std::optional<std::string> FirstBytes(const std::string& path, size_t n) {
   std::ifstream in(U8Path(path), std::ios::binary);
@@ -81,6 +146,10 @@ std::optional<std::string> FirstBytes(const std::string& path, size_t n) {
 void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
   const std::string path = U8(e.path()), name = U8(e.path().filename());
   std::error_code ec;
+  if (SystemFile(name)) {
+    ++out.SystemFiles;
+    return;
+  }
   if (!e.is_regular_file(ec)) return out.Left.push_back({path, "not a regular file"});
   const std::string ext = UpperExtension(name);
   const Accepted* found = nullptr;
@@ -90,9 +159,9 @@ void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
     for (const Accepted& a : kMusicKinds) if (ext == a.Ext) found = &a;
   }
   if (!found) {
-    return out.Left.push_back(
-        {path, kind == Kind::Pictures ? "not a kind of picture the saver shows (it takes .jpg, .jpeg, .gif and .bmp)"
-                                      : "not a kind of music the saver plays (it takes .mp3, .wav, .mid, .midi and .wma)"});
+    return out.Left.push_back({path, std::string(kind == Kind::Pictures ? "not a kind of picture the saver shows"
+                                                                         : "not a kind of music the saver plays") +
+                                         " (it takes " + KindList(kind) + ")"});
   }
   const uint64_t size = e.file_size(ec);
   if (ec) return out.Left.push_back({path, "its size cannot be read"});
@@ -104,7 +173,26 @@ void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
   if (!head) return out.Left.push_back({path, "cannot be read"});
   if (head->compare(0, magic, found->Magic) != 0)
     return out.Left.push_back({path, std::string("not a ") + found->KindName + " file, whatever its name says"});
+  if (kind == Kind::Pictures) {
+    LocalFiles files;
+    if (std::optional<std::string> why = PictureProblem(path, files, nullptr)) return out.Left.push_back({path, *why});
+  }
   out.Files.push_back({path, name, size});
+}
+
+// Whether any folder below holds a file of the kind (hidden folders aside).
+bool PicturesBelow(const fs::path& folder, Kind kind) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = U8(it->path().filename());
+    if (!name.empty() && name[0] == '.') {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (it.depth() > 0 && AcceptedExtension(name, kind)) return true;
+  }
+  return false;
 }
 
 // Files by name, then (with subfolders) each subfolder by name; a folder met twice through
@@ -117,7 +205,8 @@ void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>
   fs::directory_iterator it(folder, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code e2;
-    (it->is_directory(e2) ? folders : files).push_back(*it);
+    if (!it->is_directory(e2)) files.push_back(*it);
+    else if (!SystemFile(U8(it->path().filename()))) folders.push_back(*it);
   }
   if (ec) return out.Left.push_back({U8(folder), "the folder cannot be listed: " + ec.message()});
   const auto byName = [](const fs::directory_entry& a, const fs::directory_entry& b) {
@@ -128,6 +217,8 @@ void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>
   for (const auto& f : files) Consider(f, kind, out);
   if (subfolders)
     for (const auto& f : folders) Walk(f.path(), kind, true, seen, out);
+  else if (!folders.empty() && PicturesBelow(folder, kind))
+    out.UnwalkedWithPictures.push_back(U8(folder));
 }
 
 // Text for the data file: every character the code page holds, others as '?'; a control
@@ -273,7 +364,7 @@ struct Options {
   std::vector<std::string> PictureFolders;
   std::optional<std::string> MusicFolder, Saver, Preview;
   bool Subfolders = false, Link = false, Replace = false, Wide = false, CaptionExtensions = false,
-       RandomOrder = true, Fill = false;
+       RandomOrder = true, Fill = false, CaptionsFromMetadata = false, PositionGiven = false;
   int Interval = 6, Speed = 3, Position = 0, FontSize = 20;
   std::string Font = "Arial";
   int32_t Background = 0;  // 0x00BBGGRR
@@ -352,6 +443,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       const auto* place = std::find(std::begin(kCaptionPlaces), std::end(kCaptionPlaces), *v);
       if (place == std::end(kCaptionPlaces)) return "--captions takes none, below, above, bottom or top";
       o.Position = static_cast<int>(place - std::begin(kCaptionPlaces));
+      o.PositionGiven = true;
+    } else if (a == "--captions-from") {
+      if (!value() || (*v != "names" && *v != "metadata")) return "--captions-from takes names or metadata";
+      o.CaptionsFromMetadata = *v == "metadata";
     } else if (a == "--caption-extensions") {
       o.CaptionExtensions = true;
     } else if (a == "--font") {
@@ -396,6 +491,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
   if (o.Name.empty()) return "make-show needs --name NAME";
   if (o.PictureFolders.empty()) return "make-show needs at least one --pictures FOLDER";
   if (o.Out.empty()) return "make-show needs the folder to write the show into";
+  // Captions from the photos themselves are captions: at the bottom unless placed.
+  if (o.CaptionsFromMetadata && !o.PositionGiven) o.Position = 3;
   return std::nullopt;
 }
 
@@ -430,7 +527,13 @@ struct Planned {
   std::string Entry;       // the media key, relative to the show folder or the original's path
   std::string FileName;    // encoded, for the captions section
   std::string TargetUtf8;  // the copy's path, when copied
+  bool Renamed = false;    // the copy's name is not the original's
 };
+
+// "1 picture", "2 pictures".
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // A file name as a made show stores it: the characters that the code page of data files
 // holds and Windows allows in names, each other one as '_', no trailing dots or blanks.
@@ -458,6 +561,22 @@ ShowFileName SafeShowFileName(const std::string& name) {
     out.Utf8.pop_back();
   }
   if (out.Encoded.empty()) out = {"_", "_"};
+  // The data file reads a line that begins with '[' as a section and one with ';' as a
+  // comment, and drops leading blanks from names.
+  if (out.Encoded[0] == '[' || out.Encoded[0] == ';' || out.Encoded[0] == ' ') out.Encoded[0] = out.Utf8[0] = '_';
+  // Windows opens CON, NUL, COM1 ... as devices, whatever follows the name's first dot.
+  const std::string stem = FoldedText(out.Encoded.substr(0, out.Encoded.find('.')));
+  std::string trimmed = stem;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  const bool numbered = trimmed.size() == 4 && (trimmed.compare(0, 3, FoldedText("COM")) == 0 ||
+                                                trimmed.compare(0, 3, FoldedText("LPT")) == 0) &&
+                        trimmed[3] >= '1' && trimmed[3] <= '9';
+  bool device = numbered;
+  for (const char* name : {"CON", "PRN", "AUX", "NUL"}) device = device || trimmed == FoldedText(name);
+  if (device) {
+    out.Encoded.insert(stem.size(), "_");
+    out.Utf8.insert(stem.size(), "_");
+  }
   return out;
 }
 
@@ -479,10 +598,13 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   if (fs::exists(out, ec) && !fs::is_directory(out, ec)) return Fail(U8(out) + " is not a folder");
 
   // The saver, and the MP3 library of the same architecture.
-  const std::optional<std::string> saver = o.Saver ? std::optional(*o.Saver) : DefaultSaver(o.Wide);
+  std::optional<std::string> saver = o.Saver ? std::optional(*o.Saver) : DefaultSaver(o.Wide);
+  if (!saver && !o.Saver && !o.Wide && (saver = DefaultSaver(true)))
+    std::fprintf(stderr, "lumora: no 32-bit saver is built here: the show gets the 64-bit one (%s)\n", saver->c_str());
   if (!saver) {
     return Fail(std::string("no ") + (o.Wide ? "64" : "32") +
-                "-bit Lumora.scr found beside this tool or in the build trees: give --saver PATH");
+                "-bit Lumora.scr found beside this tool or in the build trees: build one (bash scripts/build.sh " +
+                (o.Wide ? "win64" : "win32") + ") or give --saver PATH" + (o.Wide ? "" : " (--64-bit takes a 64-bit build)"));
   }
   const std::optional<uint16_t> machine = PeMachine(*saver);
   if (!IsFile(*saver) || !machine) return Fail(*saver + " is not a Windows program");
@@ -496,6 +618,22 @@ int MakeShowCommand(const std::vector<std::string>& args) {
     if (fs::is_directory(out, ec)) seen.insert(fs::canonical(out, ec));
   };
   notTheShow();
+  // Copies are written into OUT: a source there could be written over while it is read.
+  const auto insideOut = [&](const std::string& folder) {
+    std::error_code e;
+    if (o.Link || !fs::is_directory(out, e)) return false;
+    const fs::path show = fs::canonical(out, e), source = fs::canonical(U8Path(folder), e);
+    if (e) return false;
+    const auto [end, at] = std::mismatch(show.begin(), show.end(), source.begin(), source.end());
+    return end == show.end();
+  };
+  for (const std::string& folder : o.PictureFolders)
+    if (insideOut(folder))
+      return Fail("the picture folder " + folder + " is inside " + U8(out) +
+                  ", which the show's copies are written into: make the show in another folder, or move the pictures out first");
+  if (o.MusicFolder && insideOut(*o.MusicFolder))
+    return Fail("the music folder " + *o.MusicFolder + " is inside " + U8(out) +
+                ", which the show's copies are written into: make the show in another folder, or move the music out first");
   for (const std::string& folder : o.PictureFolders) {
     if (!fs::is_directory(U8Path(folder), ec)) return Fail("the picture folder " + folder + " is not a folder");
     Walk(U8Path(folder), Kind::Pictures, o.Subfolders, seen, pictures);
@@ -514,7 +652,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
     for (const Source& s : g.Files) {
       if (o.Link) {
         const std::string original = U8(fs::absolute(U8Path(s.Path)));
-        if (std::any_of(original.begin(), original.end(), [](char c) { return c >= 0 && c < 0x20; }) ||
+        if (std::any_of(original.begin(), original.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }) ||
             original.find("**") != std::string::npos) {
           left.push_back({s.Path, "its path holds a control character or **, which a data file cannot keep"});
           continue;
@@ -538,7 +676,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
         name = {WithSuffix(safe.Encoded, suffix), WithSuffix(safe.Utf8, suffix)};
       }
       into.push_back({&s, AsKey(std::string(folder) + "\\" + name.Encoded), name.Encoded,
-                      U8(out / folder / U8Path(name.Utf8))});
+                      U8(out / folder / U8Path(name.Utf8)), name.Utf8 != s.Name});
     }
   };
   std::vector<Planned> shownPictures, tracks;
@@ -584,6 +722,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   if (!o.Link) data.Key(kMediaRelativeToSaverKey, 1);
   data.Section("Caption");
   data.Key("Position", o.Position);
+  if (o.CaptionsFromMetadata) data.Key("CaptionFromMetadata", 1);
   if (o.Position != 0) {
     data.Key("FontName", EncodeText(o.Font, lossy));
     data.Key("FontSize", o.FontSize);
@@ -595,10 +734,20 @@ int MakeShowCommand(const std::vector<std::string>& args) {
     data.Section("Music");
     for (const Planned& p : tracks) data.Key(p.Entry, "1");
   }
-  if (o.CaptionExtensions && o.Position != 0) {
+  // A copy that could not keep its name is captioned with the original one (in UTF-8 where the
+  // code page lacks its characters); a caption entry would hide the photo's own description.
+  std::vector<std::pair<std::string, std::string>> captions;
+  for (const Planned& p : shownPictures) {
+    if (p.FileName.find('=') != std::string::npos) continue;
+    if (o.CaptionExtensions && o.Position != 0 && !p.Renamed) captions.emplace_back(p.FileName, p.FileName);
+    if (!p.Renamed || o.CaptionsFromMetadata) continue;
+    std::string shown = o.CaptionExtensions ? p.From->Name : BaseNameOf(p.From->Name);
+    for (char& c : shown) if ((c >= 0 && c < 0x20) || c == 0x7F) c = ' ';
+    captions.emplace_back(p.FileName, EncodeExactly(shown).value_or(shown));
+  }
+  if (!captions.empty()) {
     data.Section("captions");
-    for (const Planned& p : shownPictures)
-      if (p.FileName.find('=') == std::string::npos) data.Key(p.FileName, p.FileName);
+    for (const auto& [key, value] : captions) data.Key(key, value);
   }
   if (o.Transitions) {
     data.Section("Transitions");
@@ -634,13 +783,21 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   uint64_t pictureBytes = 0, musicBytes = 0;
   for (const Planned& p : shownPictures) pictureBytes += p.From->Size;
   for (const Planned& p : tracks) musicBytes += p.From->Size;
-  std::printf("%s: %zu pictures (%s), %zu music tracks (%s), %s, %s saver\n", o.Name.c_str(), shownPictures.size(),
-              Megabytes(pictureBytes).c_str(), tracks.size(), Megabytes(musicBytes).c_str(),
+  std::printf("%s: %s (%s), %s (%s), %s, %s saver\n", o.Name.c_str(),
+              Count(shownPictures.size(), "picture", "pictures").c_str(), Megabytes(pictureBytes).c_str(),
+              Count(tracks.size(), "music track", "music tracks").c_str(), Megabytes(musicBytes).c_str(),
               o.Link ? "linked to where they are" : "copied into the show", Bits(*machine));
   if (!left.empty()) {
-    std::printf("%zu files left out (listed on standard error)\n", left.size());
+    std::printf("%s left out (listed on standard error)\n", Count(left.size(), "file", "files").c_str());
     PrintLeftOut(left);
   }
+  if (const size_t system = pictures.SystemFiles + music.SystemFiles)
+    std::printf("%s of the system and hidden ones (Thumbs.db, desktop.ini, .DS_Store, ...) passed over\n",
+                Count(system, "file", "files").c_str());
+  for (const Gathered* g : {&pictures, &music})
+    for (const std::string& folder : g->UnwalkedWithPictures)
+      std::printf("%s has subfolders with %s in them: give --subfolders to take them too\n", folder.c_str(),
+                  g == &pictures ? "pictures" : "music");
 
   // The show folder.
   const auto copy = [&](const std::string& from, const fs::path& to) {

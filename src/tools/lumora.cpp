@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "slideshow/Bitmap.h"
 #include "tools/Inspect.h"
 #include "tools/MakeShow.h"
 #include "tools/Record.h"
@@ -14,29 +15,45 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: lumora inspect [--builder-folder DIR] SAVER_PATH [-- ARG...]\n"
-    "  Prints, as JSON, what the saver at SAVER_PATH started with ARG... would load.\n"
-    "       lumora render-frame --style N --progress P [--step S] [--seed K] OLD.bmp NEW.bmp OUT.bmp\n"
-    "  One frame of transition style N at Progress P from OLD to NEW (24-bit BMPs of one size).\n"
-    "       lumora render-transition --style N [--step S] [--reverse] [--seed K] OLD.bmp NEW.bmp OUT\n"
-    "  The whole run into numbered BMP frames in folder OUT, or an animation if OUT ends in .gif.\n"
-    "       lumora record SAVER_OR_DATA_FILE [--size WxH] [--seconds N] [--seed K] [--builder-folder DIR] OUT\n"
-    "  The show played on a virtual clock, without a display, into BMP frames or a .gif\n"
-    "  (--size from 16x16 to 7680x4320, 800x600 unless given; --seconds 1 to 3600, 20 unless given).\n"
-    "       lumora make-show --name NAME --pictures DIR [--pictures DIR...] [--music DIR] [options] OUT\n"
-    "  A show folder OUT, ready to install on Windows: NAME.scr (a copy of the saver), NAME.002\n"
-    "  and copies of the pictures and music in OUT/Pictures and OUT/Music. Options:\n"
-    "    --subfolders              take the folders' subfolders too\n"
-    "    --author TEXT  --exit-message TEXT (a line break as a new line)\n"
-    "    --interval SECONDS (1-1000, 6)  --speed 1-5 (1 fastest, 3)  --order random|list (random)\n"
-    "    --picture-size shrink|fill (shrink: only larger pictures are scaled down)\n"
-    "    --captions none|below|above|bottom|top (none)  --caption-extensions\n"
-    "    --font NAME (Arial)  --font-size POINTS (20)  --background RRGGBB (000000)\n"
-    "    --exit-on mouse|click|key|escape (click: a click or a key)  --transitions 1-20,25 (all)\n"
-    "    --link                    entries name the original files instead of copies\n"
-    "    --64-bit                  the 64-bit saver (32-bit unless given)  --saver PATH\n"
-    "    --replace                 write into an existing OUT  --preview OUT.gif (its first 10 s)\n"
+// Each command's help, as `lumora COMMAND --help` prints it; `lumora help` prints them all.
+struct CommandHelp {
+  const char* Command;
+  const char* Text;
+};
+constexpr CommandHelp kHelp[] = {
+    {"inspect",
+     "usage: lumora inspect [--builder-folder DIR] SAVER_PATH [-- ARG...]\n"
+     "  Prints, as JSON, what the saver at SAVER_PATH started with ARG... would load, and which of its\n"
+     "  pictures could not be shown and why (each decoded at a small scale).\n"},
+    {"render-frame",
+     "       lumora render-frame --style N --progress P [--step S] [--seed K] OLD.bmp NEW.bmp OUT.bmp\n"
+     "  One frame of transition style N at Progress P from OLD to NEW (24-bit BMPs of one size).\n"},
+    {"render-transition",
+     "       lumora render-transition --style N [--step S] [--reverse] [--seed K] OLD.bmp NEW.bmp OUT\n"
+     "  The whole run into numbered BMP frames in folder OUT, or an animation if OUT ends in .gif.\n"},
+    {"record",
+     "       lumora record SAVER_OR_DATA_FILE [--size WxH] [--seconds N] [--seed K] [--builder-folder DIR] OUT\n"
+     "  The show played on a virtual clock, without a display, into BMP frames (OUT a folder) or a\n"
+     "  .gif (--size from 16x16 to 7680x4320, 800x600 unless given; --seconds 1 to 3600, 20 unless\n"
+     "  given). Says which pictures could not be shown and why.\n"},
+    {"make-show",
+     "       lumora make-show --name NAME --pictures DIR [--pictures DIR...] [--music DIR] [options] OUT\n"
+     "  A show folder OUT, ready to install on Windows: NAME.scr (a copy of the saver), NAME.002\n"
+     "  and copies of the pictures and music in OUT/Pictures and OUT/Music. Options:\n"
+     "    --subfolders              take the folders' subfolders too\n"
+     "    --author TEXT  --exit-message TEXT (a line break as a new line)\n"
+     "    --interval SECONDS (1-1000, 6)  --speed 1-5 (1 fastest, 3)  --order random|list (random)\n"
+     "    --picture-size shrink|fill (shrink: only larger pictures are scaled down)\n"
+     "    --captions none|below|above|bottom|top (none)  --caption-extensions\n"
+     "    --captions-from names|metadata (names: the file names; metadata: each photo's own\n"
+     "                              description or date, else its name; bottom unless --captions)\n"
+     "    --font NAME (Arial)  --font-size POINTS (20)  --background RRGGBB (000000)\n"
+     "    --exit-on mouse|click|key|escape (click: a click or a key)  --transitions 1-20,25 (all)\n"
+     "    --link                    entries name the original files instead of copies\n"
+     "    --64-bit                  the 64-bit saver (32-bit unless given)  --saver PATH\n"
+     "    --replace                 write into an existing OUT  --preview OUT.gif (its first 10 s)\n"},
+};
+constexpr const char* kHelpEnd =
     "       lumora help | --help | COMMAND --help      lumora --version\n"
     "\n"
     "--seed K: 0 to 4294967295 (1 unless given). Frame folders get frame-00000.bmp, frame-00001.bmp,\n"
@@ -44,9 +61,15 @@ constexpr const char* kUsage =
     "second: 500 frames, 720 MB). A folder that holds other files is refused; frames of an earlier\n"
     "run in it are replaced. Every output is opened before the work starts.\n";
 
+void PrintHelp(FILE* to, const char* command) {
+  for (const CommandHelp& h : kHelp)
+    if (!command || std::strcmp(command, h.Command) == 0) std::fputs(h.Text, to);
+  if (!command) std::fputs(kHelpEnd, to);
+}
+
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "lumora: %s\n", problem);
-  std::fputs(kUsage, stderr);
+  PrintHelp(stderr, nullptr);
   return 2;
 }
 
@@ -82,6 +105,7 @@ int Inspect(const std::vector<std::string>& argv) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage(nullptr);
+  lumora::SetPixelAddressSpace(lumora::AddressSpaceBytes());
   std::vector<std::string> rest(argv + 2, argv + argc);
   const auto asks = [&](const char* a, const char* b) {
     return std::strcmp(argv[1], a) == 0 || std::strcmp(argv[1], b) == 0;
@@ -90,7 +114,9 @@ int main(int argc, char** argv) {
       std::find_if(rest.begin(), std::find(rest.begin(), rest.end(), "--"),  // not the saver's own
                    [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
           std::find(rest.begin(), rest.end(), "--")) {
-    std::fputs(kUsage, stdout);
+    const bool known = std::any_of(std::begin(kHelp), std::end(kHelp),
+                                   [&](const CommandHelp& h) { return std::strcmp(argv[1], h.Command) == 0; });
+    PrintHelp(stdout, known ? argv[1] : nullptr);
     return 0;
   }
   if (asks("--version", "version")) {

@@ -80,8 +80,14 @@ for key, value in {"ScrName": "Holiday Sé", "Author": "Ana Sé", "nagText": "Th
                    "MediaPlayerMp3": False, "FontName": "Arial", "FontSize": 20}.items():
     check(key, s[key], value)
 check("transitions", d["Transitions"], [1, 2, 3, 4, 5, 127])
-text = open(os.path.join(show, "Holiday Sé.002"), "rb").read().decode("cp1252")
-if "\r\nCafé=Bar.gif=" in text or "\r\ncandy (2).jpg=candy (2).jpg\r\n" not in text:
+data = open(os.path.join(show, "Holiday Sé.002"), "rb").read()
+text = data.decode("cp1252", "replace")
+# A renamed copy is captioned with its original name, in UTF-8 where the code page lacks it.
+for entry in ["Glacier.JPEG=Glacier.JPEG".encode(), "candy (2).jpg=candy.jpg".encode(),
+              "____.jpg=Дюны.jpg".encode(), "____ (2).jpg=Дюны.jpg".encode(), "Sun _.bmp=Sun 🌞.bmp".encode()]:
+    if b"\r\n" + entry + b"\r\n" not in data:
+        sys.exit("FAILED: no %r in the captions section:\n%s" % (entry, text))
+if "\r\nCafé=Bar.gif=" in text:
     sys.exit("FAILED: the captions section:\n" + text)
 print("ok: the made show loads as it was asked for:", len(d["Pictures"]), "pictures")
 PY
@@ -145,6 +151,64 @@ fails "--transitions takes" "$lumora" make-show --name X --pictures photos --tra
 fails "is not a folder" "$lumora" make-show --name X --pictures nowhere --saver saver32/Lumora.scr x
 [ ! -e x ]
 echo "ok: nothing written where nothing should be"
+
+# Names the data file or Windows would read otherwise are renamed; the captions keep them.
+mkdir names
+for n in "[2019] Beach.jpg" ";note.jpg" "CON.jpg" "com1.tar.jpg" " lead.jpg" "Lpt9 .jpg"; do cp "$samples/Candy.jpg" "names/$n"; done
+cp "$samples/Sample Show.002" names/.hidden.jpg; : >names/Thumbs.db; : >names/desktop.ini
+head -c 3000 "$samples/Dunes.jpg" >names/cut.jpg
+"$lumora" make-show --name N --pictures names --captions bottom --saver saver32/Lumora.scr named >named.txt 2>named-err.txt
+grep -q "names/cut.jpg: damaged or cut short" named-err.txt || { cat named-err.txt; exit 1; }
+grep -q "^3 files of the system and hidden ones" named.txt || { cat named.txt; exit 1; }
+"$lumora" inspect named/N.scr | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+got = sorted(p.rsplit("\\", 1)[1] for p in d["Pictures"])
+want = sorted(["_2019] Beach.jpg", "_note.jpg", "CON_.jpg", "com1_.tar.jpg", "_lead.jpg", "Lpt9 _.jpg"])
+assert got == want, got'
+python3 - named/N.002 <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read().decode("cp1252")
+lines = data.split("\r\n")
+for want in ["_2019] Beach.jpg=[2019] Beach", "_note.jpg=;note", "CON_.jpg=CON", "com1_.tar.jpg=com1.tar",
+             "Lpt9 _.jpg=Lpt9 "]:
+    assert want in lines, (want, lines)
+PY
+# --link leaves out what a data file cannot name, and makes the rest.
+cp "$samples/Candy.jpg" names/$'del\x7f.jpg'
+"$lumora" make-show --name L --pictures names --link --saver saver32/Lumora.scr del-linked >/dev/null 2>del-err.txt
+grep -q "holds a control character" del-err.txt
+[ -f del-linked/L.002 ]
+echo "ok: names renamed so the data file means what it says"
+
+# A picture folder inside the show folder is refused before anything is touched.
+mkdir -p again/Pictures
+cp "$samples/Candy.jpg" "again/Pictures/x:y.jpg"; cp "$samples/Dunes.jpg" again/Pictures/x_y.jpg
+cp -r again again-before
+fails "is inside" "$lumora" make-show --name A --pictures again/Pictures --replace --saver saver32/Lumora.scr again
+diff -r again again-before
+echo "ok: a show is never made over its own pictures"
+
+# One picture, captions from the photos, a folder whose pictures lie in subfolders.
+mkdir -p one/trip/day1
+cp "$samples/Candy.jpg" one/only.jpg; cp "$samples/Dunes.jpg" one/trip/day1/d.jpg
+"$lumora" make-show --name One --pictures one --captions-from metadata --saver saver32/Lumora.scr one-show >one.txt
+grep -q "^One: 1 picture (" one.txt
+grep -q "has subfolders with pictures in them: give --subfolders" one.txt
+grep -aq $'^CaptionFromMetadata=1\r$' one-show/One.002
+grep -aq $'^Position=3\r$' one-show/One.002
+echo "ok: one picture, captions from metadata, a hint at --subfolders"
+
+# Without --saver: the saver tree that is built, and words on how to build one.
+mkdir -p tree/native tree/win64
+cp "$lumora" tree/native/lumora; cp saver64/Lumora.scr tree/win64/Lumora.scr
+tree/native/lumora make-show --name T --pictures one tree-show >/dev/null 2>tree-err.txt
+grep -q "the show gets the 64-bit one" tree-err.txt
+cmp saver64/Lumora.scr tree-show/T.scr
+rm tree/win64/Lumora.scr
+fails "--64-bit takes a 64-bit build" tree/native/lumora make-show --name T --pictures one tree-none
+grep -q "bash scripts/build.sh win32" err.txt
+echo "ok: the saver that is built"
 
 # A first look at the show as it plays.
 "$lumora" make-show --name Look --pictures photos --saver saver32/Lumora.scr --preview look.gif look >/dev/null 2>&1

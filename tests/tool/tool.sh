@@ -7,10 +7,18 @@ lumora=$1 samples=$2
 source "$(dirname "${BASH_SOURCE[0]}")/tool-env.sh"
 
 # Help and version.
-for args in "help" "--help" "record --help" "render-frame -h"; do
-  # shellcheck disable=SC2086
+for args in "help" "--help"; do
   "$lumora" $args >out.txt
   grep -q "usage: lumora inspect" out.txt
+  grep -q "lumora make-show" out.txt
+done
+# A command's help is that command's alone.
+for command in record render-frame make-show; do
+  for flag in --help -h; do
+    "$lumora" $command $flag >out.txt
+    grep -q "lumora $command" out.txt
+    [ "$(grep -c "^ *\(usage: \)\?lumora [a-z-]* " out.txt)" = 1 ] || { echo "FAILED: $command $flag:"; cat out.txt; exit 1; }
+  done
 done
 "$lumora" --version | grep -Eq '^lumora [0-9]+\.[0-9]+\.[0-9]+$'
 echo "ok: help and version"

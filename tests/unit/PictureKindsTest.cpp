@@ -143,6 +143,72 @@ TEST(Decoders, HugePngAndWebpAreRefused) {
   EXPECT_EQ(error, "the picture is too large");
 }
 
+// An interlaced RGBA PNG, red where column and row are multiples of 8 (the first pass), blue
+// elsewhere: a picture made of its first pass alone is all red.
+std::string InterlacedGrid(int w, int h) {
+  constexpr int kX[7] = {0, 4, 0, 2, 0, 1, 0}, kY[7] = {0, 0, 4, 0, 2, 0, 1};
+  constexpr int kDx[7] = {8, 8, 4, 4, 2, 2, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+  std::string raw;
+  for (int pass = 0; pass < 7; ++pass) {
+    const int cols = (w - kX[pass] + kDx[pass] - 1) / kDx[pass];
+    if (cols <= 0) continue;
+    std::string line(1, '\0');
+    for (int i = 0; i < cols; ++i) line += pass == 0 ? std::string("\xFF\0\0\xFF", 4) : std::string("\0\0\xFF\xFF", 4);
+    for (int y = kY[pass]; y < h; y += kDy[pass]) raw += line;
+  }
+  uLongf size = compressBound(uLong(raw.size()));
+  std::string z(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 1);
+  z.resize(size);
+  const auto chunk = [](const std::string& kind, const std::string& body) {
+    std::string c;
+    for (int s = 24; s >= 0; s -= 8) c += char(body.size() >> s);
+    c += kind + body;
+    const uLong crc = crc32(crc32(0, reinterpret_cast<const Bytef*>(kind.data()), 4),
+                            reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    for (int s = 24; s >= 0; s -= 8) c += char(crc >> s);
+    return c;
+  };
+  std::string ihdr;
+  for (uint32_t v : {uint32_t(w), uint32_t(h)}) for (int s = 24; s >= 0; s -= 8) ihdr += char(v >> s);
+  ihdr += std::string("\x08\x06\0\0\x01", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", z) + chunk("IEND", "");
+}
+
+// What a picture costs is what is shown: a tiny frame on a vast animation canvas, and an
+// interlaced picture too large to hold whole (the passes give it at 1/8 of its size), load
+// fitted in a few megabytes where the header's size would take hundreds.
+TEST(Decoders, PicturesCostWhatIsShownNotWhatTheirHeaderClaims) {
+  test::MemoryFileSystem files;
+  std::vector<uint8_t> red;
+  for (int i = 0; i < 16 * 16; ++i) red.insert(red.end(), {255, 0, 0, 255});
+  files.AddFile("C:\\canvas.webp", test::MakeAnimatedWebp(16384, 12207, test::MakeWebp(16, 16, red, true), 8192, 6104));
+  files.AddFile("C:\\passes.png", InterlacedGrid(4400, 4000));  // 70 MB whole
+  Composition fit;
+  fit.FitPictures = true;
+  ReleaseKeptPixels();
+  SetPixelMemoryLimit(size_t(24) << 20);
+  struct Case {
+    const char* Name;
+    int OwnW, OwnH;
+    int RedX, RedY;  // in the fitted 160-wide picture
+  };
+  for (const Case& c : {Case{"C:\\canvas.webp", 16384, 12207, 80, 59}, Case{"C:\\passes.png", 4400, 4000, 40, 40}}) {
+    TPicture picture;
+    const LoadedSize size = LoadPicture(picture, c.Name, files, 0, nullptr, &fit, 160, 120);
+    EXPECT_EQ(size.Width, c.OwnW) << c.Name;
+    EXPECT_EQ(size.Height, c.OwnH) << c.Name;
+    ASSERT_LE(picture.Graphic->Width(), 160) << c.Name;
+    ExpectNear(picture.Graphic->Pixel(c.RedX, c.RedY), 0x0000FF, 60, c.Name);
+  }
+  SetPixelMemoryLimit(0);
+  // Loaded as it is, the interlaced picture comes at the largest reduction within the budget.
+  TPicture whole;
+  const LoadedSize size = LoadPicture(whole, "C:\\passes.png", files, 0, nullptr);
+  EXPECT_EQ(size.Width, 4400);
+  EXPECT_EQ(whole.Graphic->Width(), 2200);
+}
+
 std::vector<uint8_t> Rgba(int w, int h, uint8_t r, uint8_t g, uint8_t bl, uint8_t a) {
   std::vector<uint8_t> p;
   for (int i = 0; i < w * h; ++i) p.insert(p.end(), {r, g, bl, a});
@@ -197,21 +263,28 @@ std::string MarkedFile(const std::string& kind, const std::string& exif) {
   return test::MakePng(im, exif);
 }
 
+// Loaded as it is and as a show loads it, fitted to its surface (which may decode it smaller):
+// both turn it, and both find its description.
 TEST(Orientation, EveryValueInEveryCarrier) {
   const Shown want[9] = {{}, {32, 16, 0, 0}, {32, 16, 1, 0}, {32, 16, 1, 1}, {32, 16, 0, 1},
                          {16, 32, 0, 0}, {16, 32, 1, 0}, {16, 32, 1, 1}, {16, 32, 0, 1}};
   test::MemoryFileSystem files;
+  Composition fit;
+  fit.FitPictures = true;
+  for (const bool fitted : {false, true})
   for (const std::string kind : {"jpg", "png", "webp"})
     for (int o = 1; o <= 8; ++o) {
       const std::string name = "C:\\p" + std::to_string(o) + "." + kind;
-      files.AddFile(name, MarkedFile(kind, test::MakeExif(o, {}, {}, o % 2 == 0)));
+      files.AddFile(name, MarkedFile(kind, test::MakeExif(o, "Pier " + std::to_string(o), {}, o % 2 == 0)));
       TPicture picture;
-      const LoadedSize size = LoadPicture(picture, name, files, 0, nullptr);
+      const LoadedSize size = fitted ? LoadPicture(picture, name, files, 0, nullptr, &fit, 64, 64)
+                                     : LoadPicture(picture, name, files, 0, nullptr);
       const Bitmap& b = *picture.Graphic;
-      const std::string what = kind + " orientation " + std::to_string(o);
+      const std::string what = kind + " orientation " + std::to_string(o) + (fitted ? " fitted" : "");
       ASSERT_EQ(b.Width(), want[o].W) << what;
       ASSERT_EQ(b.Height(), want[o].H) << what;
       EXPECT_EQ(size.Width, want[o].W) << what;
+      EXPECT_EQ(size.Description, "Pier " + std::to_string(o)) << what;
       const int x = want[o].CornerX ? b.Width() - 3 : 2, y = want[o].CornerY ? b.Height() - 3 : 2;
       ExpectNear(b.Pixel(x, y), 0x0000FF, 40, what + " mark");
       ExpectNear(b.Pixel(b.Width() - 1 - x, b.Height() - 1 - y), 0xFFFFFF, 40, what + " opposite");
@@ -246,10 +319,12 @@ TEST(Orientation, ScaledDecodeFitsThePictureAsShown) {
   // 320 x 160 stored on its side: shown 160 x 320, fitted 20 x 40. Fitting the stored size
   // would decode at 1/8 (40 x 20) and leave the shown picture 20 pixels tall, blurred up.
   Bitmap stored(320, 160, 0xFFFFFF);
-  for (const std::string kind : {"jpg", "webp"}) {
+  const std::vector<uint8_t> white = Rgba(320, 160, 255, 255, 255, 255);
+  for (const std::string kind : {"jpg", "webp", "png"}) {
     files.AddFile("C:\\side." + kind,
-                  kind == "jpg" ? test::MakeJpeg(stored, test::MakeExif(6))
-                                : test::MakeWebp(320, 160, Rgba(320, 160, 255, 255, 255, 255), true, test::MakeExif(8)));
+                  kind == "jpg"    ? test::MakeJpeg(stored, test::MakeExif(6))
+                  : kind == "webp" ? test::MakeWebp(320, 160, white, true, test::MakeExif(8))
+                                   : test::MakePng(Png(320, 160, 6, 8, {white.begin(), white.end()}), test::MakeExif(6)));
     TPicture picture;
     Composition fit;
     fit.FitPictures = true;

@@ -126,6 +126,28 @@ std::string MakeWebp(int width, int height, const std::vector<uint8_t>& rgba, bo
   return result;
 }
 
+std::string MakeAnimatedWebp(int canvasW, int canvasH, const std::string& frame, int x, int y) {
+  WebPMux* mux = WebPMuxNew();
+  WebPMuxFrameInfo info{};
+  info.bitstream = {reinterpret_cast<const uint8_t*>(frame.data()), frame.size()};
+  info.x_offset = x;
+  info.y_offset = y;
+  info.duration = 100;
+  info.id = WEBP_CHUNK_ANMF;
+  info.dispose_method = WEBP_MUX_DISPOSE_NONE;
+  info.blend_method = WEBP_MUX_NO_BLEND;
+  const WebPMuxAnimParams params{0xFFFFFFFF, 0};
+  if (WebPMuxPushFrame(mux, &info, 1) != WEBP_MUX_OK || WebPMuxSetCanvasSize(mux, canvasW, canvasH) != WEBP_MUX_OK ||
+      WebPMuxSetAnimationParams(mux, &params) != WEBP_MUX_OK)
+    throw std::runtime_error("WebP animation failed");
+  WebPData assembled;
+  WebPMuxAssemble(mux, &assembled);
+  std::string result(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  return result;
+}
+
 std::string MakeJpeg(const Bitmap& picture, const std::string& exif, const std::string& icc, int quality) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;

@@ -25,6 +25,9 @@ std::string MakePng(const PngImage& image, const std::string& exif = {}, const s
 std::string MakeWebp(int width, int height, const std::vector<uint8_t>& rgba, bool lossless,
                      const std::string& exif = {}, const std::string& icc = {});
 
+// An animation on a canvas of its own size with one frame (a WebP picture) at an even place.
+std::string MakeAnimatedWebp(int canvasW, int canvasH, const std::string& frame, int x, int y);
+
 std::string MakeJpeg(const Bitmap& picture, const std::string& exif = {}, const std::string& icc = {},
                      int quality = 95);
 

@@ -173,6 +173,30 @@ TEST(BitmapMemory, AFreedLargeBufferServesTheNextBitmapFilledAnew) {
   for (auto [x, y] : {std::pair{0, 0}, {989, 699}, {500, 350}}) EXPECT_EQ(b.Pixel(x, y), 0x654321);
 }
 
+// In a tight address space the kept buffers are given back when a larger picture cannot get
+// its memory, and they never take more than an eighth of the space.
+TEST(BitmapMemory, KeptBuffersYieldToAPictureThatDoesNotFit) {
+  ReleaseKeptPixels();
+  SetPixelMemoryLimit(size_t(100) << 20);
+  {
+    Bitmap first(5000, 4000);  // 60 MB, kept when freed
+  }
+  EXPECT_GT(KeptPixelBytes(), size_t(50) << 20);
+  Bitmap second(6000, 4000);  // 72 MB: fits only once the kept 60 MB are gone
+  EXPECT_EQ(second.Width(), 6000);
+  EXPECT_EQ(KeptPixelBytes(), 0u);
+  EXPECT_THROW(Bitmap(6000, 1800), std::bad_alloc);  // what is in use is never taken
+  SetPixelMemoryLimit(0);
+
+  SetPixelAddressSpace(uint64_t(400) << 20);  // 50 MB of it may be kept
+  {
+    Bitmap a(4000, 2000), b(4000, 2000), c(4000, 2000);  // 24 MB each
+  }
+  EXPECT_LE(KeptPixelBytes(), size_t(50) << 20);
+  EXPECT_GT(KeptPixelBytes(), 0u);
+  SetPixelAddressSpace(uint64_t(1) << 40);
+}
+
 TEST(SwingFrame, ExtremesShowTheNewOrTheOldFrame) {
   const Bitmap next = CodedPicture(31, 17, true);
   const Bitmap old = CodedPicture(31, 17, false);

@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <vector>
@@ -16,6 +17,12 @@ std::unique_ptr<Registry> MakeRegistry() { return std::make_unique<MemoryRegistr
 
 std::unique_ptr<TextRenderer> MakeTextRenderer() { return std::make_unique<FreeTypeText>(); }
 std::unique_ptr<PlatformPictures> MakePlatformPictures() { return nullptr; }
+
+uint64_t AddressSpaceBytes() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return limit.rlim_cur;
+  return sizeof(void*) == 4 ? uint64_t(4) << 30 : uint64_t(1) << 47;
+}
 
 std::string FullPath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;

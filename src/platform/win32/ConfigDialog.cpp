@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/win32/MessageBoundary.h"
+
 namespace lumora {
 
 namespace {
@@ -521,7 +523,7 @@ LRESULT TDistributeConfigForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
 
 LRESULT CALLBACK TDistributeConfigForm::Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   if (!g_form || !g_form->hwnd_ || g_form->hwnd_ != hwnd) return DefWindowProcA(hwnd, message, w, l);
-  return g_form->OnMessage(message, w, l);
+  return win32::AtMessageBoundary(hwnd, message, [&] { return g_form->OnMessage(message, w, l); });
 }
 
 // The pages hand what their controls report to the dialog.
@@ -530,8 +532,10 @@ LRESULT CALLBACK TDistributeConfigForm::PageProcedure(HWND hwnd, UINT message, W
     case WM_COMMAND: case WM_NOTIFY: case WM_CTLCOLORSTATIC: case WM_CTLCOLORBTN: case WM_MEASUREITEM:
     case WM_DRAWITEM:
       if (g_form && g_form->hwnd_) {
-        if (message == WM_CTLCOLORBTN) return g_form->OnCtlColor(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
-        return g_form->OnMessage(message, w, l);
+        return win32::AtMessageBoundary(hwnd, message, [&]() -> LRESULT {
+          if (message == WM_CTLCOLORBTN) return g_form->OnCtlColor(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+          return g_form->OnMessage(message, w, l);
+        });
       }
       break;
     default: break;

@@ -10,6 +10,7 @@
 #include "platform/win32/SaverWindows.h"
 #include "platform/win32/Win32Music.h"
 #include "settings/SaverData.h"
+#include "slideshow/Bitmap.h"
 #include "slideshow/Random.h"
 
 namespace {
@@ -29,6 +30,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const lumora::CommandLine cl = lumora::ParseCommandLine(lumora::SplitCommandLine(GetCommandLineA()));
   HWND savedForeground = cl.SaveForegroundWindow ? GetForegroundWindow() : nullptr;
 
+  lumora::SetPixelAddressSpace(lumora::AddressSpaceBytes());
   auto files = lumora::MakeFileSystem();
   auto registry = lumora::MakeRegistry();
   lumora::SeedRandomFromClock();

@@ -43,31 +43,71 @@ inline std::string SaverText(std::wstring_view w) {
   return out;
 }
 
-// One piece of saver text (a name, a caption) for the wide calls. UTF-8 is taken as UTF-8 only
-// where the code page could not have held it: an ANSI name whose bytes happen to form UTF-8
-// would decode to characters the code page has.
-inline std::wstring WideText(std::string_view s) {
-  bool ascii = true;
-  for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return std::wstring(s.begin(), s.end());
+// True where the text is UTF-8 with characters the code page could not have held: an ANSI
+// name whose bytes happen to form UTF-8 would decode to characters the code page has.
+inline bool Utf8BeyondCodePage(std::string_view s) {
   std::wstring utf8 = Widen(s, CP_UTF8, MB_ERR_INVALID_CHARS);
   std::string inCodePage;
-  if (!utf8.empty() && !Narrow(utf8, CP_ACP, inCodePage)) return utf8;
+  return !utf8.empty() && !Narrow(utf8, CP_ACP, inCodePage);
+}
+
+inline bool Ascii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// One piece of saver text (a name, a caption) for the wide calls.
+inline std::wstring WideText(std::string_view s) {
+  if (Ascii(s)) return std::wstring(s.begin(), s.end());
+  if (Utf8BeyondCodePage(s)) return Widen(s, CP_UTF8, MB_ERR_INVALID_CHARS);
   return Widen(s, CP_ACP);
 }
 
+// Where the part of a path that begins at `at` ends. In the double-byte code pages (932, 936,
+// 949, 950) byte 0x5C is also the second byte of many characters (表 is 0x95 0x5C), so a part
+// in the code page is scanned character by character; a part in UTF-8 never holds that byte
+// inside a character.
+inline size_t PathPartEnd(std::string_view path, size_t at) {
+  size_t plain = path.find_first_of("\\/", at);
+  if (plain == std::string_view::npos) plain = path.size();
+  const std::string_view part = path.substr(at, plain - at);
+  if (Ascii(part) || Utf8BeyondCodePage(part)) return plain;
+  for (size_t i = at; i < path.size(); ++i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (c == '\\' || c == '/') return i;
+    if (IsDBCSLeadByte(c) && i + 1 < path.size()) ++i;
+  }
+  return path.size();
+}
+
 // A path, part by part: a folder from a data file and a listed name may differ in form.
-inline std::wstring WidePath(std::string_view path) {
+inline std::wstring WidePathText(std::string_view path) {
   std::wstring out;
   size_t at = 0;
   while (at <= path.size()) {
-    size_t end = path.find_first_of("\\/", at);
-    if (end == std::string_view::npos) end = path.size();
+    const size_t end = PathPartEnd(path, at);
     out += WideText(path.substr(at, end - at));
     if (end < path.size()) out += path[end] == '/' ? L'/' : L'\\';
     at = end + 1;
   }
   return out;
+}
+
+// A path as the file calls take it. From MAX_PATH characters on they need the "\\?\" form,
+// which must be absolute and is taken literally: the full path is asked of the system first.
+inline std::wstring WidePath(std::string_view path) {
+  std::wstring wide = WidePathText(path);
+  constexpr size_t kLongFrom = MAX_PATH - 12;  // folders are created only below MAX_PATH - 12
+  if (wide.size() < kLongFrom || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return wide;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return wide;
+  full.resize(got);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 }  // namespace lumora::win32

@@ -1,8 +1,11 @@
 #include "platform/win32/SurfaceWindow.h"
 
+#include "platform/win32/MessageBoundary.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace lumora {
@@ -162,9 +165,21 @@ void SurfaceWindow::OnPaint() {
   LARGE_INTEGER start{};
   if (frameLog_) QueryPerformanceCounter(&start);
   const std::vector<Rect> rects = UpdateRects(hwnd_);
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd_, &ps);
+  struct Paint {
+    HWND hwnd;
+    PAINTSTRUCT ps;
+    HDC dc;
+    explicit Paint(HWND h) : hwnd(h), dc(BeginPaint(h, &ps)) {}
+    ~Paint() { EndPaint(hwnd, &ps); }
+  } paint(hwnd_);
+  HDC dc = paint.dc;
   int64_t painted = 0;
+  // Tests make every Nth paint fail as one short of memory would.
+  static const long failEvery = [] {
+    const char* n = std::getenv("LUMORA_TEST_FAIL_PAINTS");
+    return n ? std::strtol(n, nullptr, 10) : 0L;
+  }();
+  if (failEvery > 0 && ++paintCount_ % failEvery == 0) throw std::bad_alloc();
   if (surface_) {
     const Bitmap& frame = surface_->PaintBuffer();
     for (const Rect& each : rects) {
@@ -175,7 +190,6 @@ void SurfaceWindow::OnPaint() {
       painted += int64_t(r.Width()) * r.Height();
     }
   }
-  EndPaint(hwnd_, &ps);
   if (frameLog_) {
     // The paint's microseconds and how many pixels it put on the window.
     std::fprintf(frameLog_, "paint %lu %lld %lld\n", GetTickCount(), MicrosecondsSince(start),
@@ -216,7 +230,7 @@ LRESULT CALLBACK SurfaceWindow::Procedure(HWND hwnd, UINT message, WPARAM w, LPA
   }
   auto* self = reinterpret_cast<SurfaceWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, message, w, l);
-  return self->OnMessage(message, w, l);
+  return win32::AtMessageBoundary(hwnd, message, [&] { return self->OnMessage(message, w, l); });
 }
 
 }  // namespace lumora

@@ -53,6 +53,7 @@ class SurfaceWindow : public SurfaceHost {
   std::unique_ptr<TLumorascreen> surface_;
   std::vector<std::unique_ptr<Win32Timer>> timers_;
   FILE* frameLog_ = nullptr;
+  long paintCount_ = 0;
 };
 
 }  // namespace lumora

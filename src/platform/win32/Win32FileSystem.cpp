@@ -1,5 +1,7 @@
 #include "platform/win32/Win32FileSystem.h"
 
+#include <algorithm>
+
 #include "platform/win32/SaverText.h"
 #include "platform/win32/Win32Handle.h"
 #include "settings/SaverLocation.h"
@@ -64,20 +66,30 @@ std::optional<std::string> Win32FileSystem::ReadFilePrefix(const std::string& pa
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   // Pipes, consoles and devices are not files: they could block or never end.
   if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) return std::nullopt;
+  // The size is asked once and the content read straight into its place; a file that grows
+  // meanwhile is read on to the limit.
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return std::nullopt;
   std::string data;
-  char buffer[1 << 16];
+  data.resize(static_cast<size_t>(std::min<uint64_t>(uint64_t(size.QuadPart), maxBytes)));
+  size_t have = 0;
   for (;;) {
-    DWORD n = 0;
-    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
-    if (n == 0) break;
-    const size_t room = maxBytes - data.size();
-    if (n > room) {
-      data.append(buffer, room);
-      truncated = true;
-      break;
+    if (have == data.size()) {
+      if (have == maxBytes) {
+        char probe;
+        DWORD n = 0;
+        truncated = ::ReadFile(file.Get(), &probe, 1, &n, nullptr) && n > 0;
+        break;
+      }
+      data.resize(have + std::min(maxBytes - have, std::max<size_t>(have, size_t(1) << 16)));
     }
-    data.append(buffer, n);
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(data.size() - have, size_t(1) << 30));
+    DWORD n = 0;
+    if (!::ReadFile(file.Get(), data.data() + have, want, &n, nullptr)) return std::nullopt;
+    if (n == 0) break;
+    have += n;
   }
+  data.resize(have);
   return data;
 }
 

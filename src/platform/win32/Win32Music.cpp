@@ -1,6 +1,8 @@
 // The hidden music window, its timers, and the MCI player.
 #include "platform/win32/Win32Music.h"
 
+#include "platform/win32/MessageBoundary.h"
+
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -62,7 +64,9 @@ class MusicWindow {
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     if (!created) return DefWindowProcA(hwnd, message, w, l);
-    MusicWindow& self = *created;
+    return win32::AtMessageBoundary(hwnd, message, [&] { return Handle(*created, hwnd, message, w, l); });
+  }
+  static LRESULT Handle(MusicWindow& self, HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_TIMER && hwnd == self.hwnd_) {
       if (auto it = self.timers_.find(w); it != self.timers_.end()) it->second->Fire();
       return 0;

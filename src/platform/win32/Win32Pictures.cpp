@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "pictures/BmpDecoder.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/SaverText.h"
+#include "platform/win32/Win32FileSystem.h"
 
 namespace lumora {
 
@@ -62,10 +63,10 @@ bool LoadEnhancedMetafile(const std::string& path, TColor colour, Bitmap& out) {
 // A Windows metafile with the placeable header that gives its size; one without it has no
 // size of its own and is refused.
 bool LoadWindowsMetafile(const std::string& path, TColor colour, Bitmap& out) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  const std::string bytes = s.str();
+  bool truncated = false;
+  const std::optional<std::string> file = Win32FileSystem().ReadFilePrefix(path, static_cast<size_t>(kMaxPictureFileBytes), truncated);
+  if (!file || truncated) return false;
+  const std::string& bytes = *file;
   if (bytes.size() < 22 + 18) return false;
   auto u16 = [&](size_t at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
   if (u16(0) != 0xCDD7 || u16(2) != 0x9AC6) return false;

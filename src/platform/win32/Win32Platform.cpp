@@ -58,9 +58,18 @@ std::unique_ptr<TextRenderer> MakeTextRenderer() { return std::make_unique<GdiTe
 std::unique_ptr<PlatformPictures> MakePlatformPictures() { return std::make_unique<Win32Pictures>(); }
 
 std::string FullPath(const std::string& path) {
-  wchar_t buffer[MAX_PATH * 4];
-  const DWORD n = GetFullPathNameW(win32::WidePath(path).c_str(), MAX_PATH * 4, buffer, nullptr);
-  return (n == 0 || n >= MAX_PATH * 4) ? path : win32::SaverText(std::wstring_view(buffer, n));
+  const std::wstring wide = win32::WidePathText(path);
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  return (got == 0 || got >= n) ? path : win32::SaverText(std::wstring_view(full.data(), got));
+}
+
+uint64_t AddressSpaceBytes() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullTotalVirtual : (uint64_t(2) << 30);
 }
 
 // Wide, so that a saver in a folder whose name the code page cannot hold still finds its data.
