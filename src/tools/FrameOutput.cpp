@@ -102,6 +102,13 @@ std::unique_ptr<FrameOutput> OpenFrameOutput(const std::string& out, int width, 
   }
   std::error_code ec;
   const fs::path folder(out);
+  // A name with another extension is a file asked for in a kind not written here (show.mp4),
+  // not a folder to fill with frames.
+  const std::string ext = folder.filename().extension().string();
+  if (!ext.empty() && ext != "." && !fs::is_directory(folder, ec)) {
+    error = "cannot write " + out + ": frames go into an animated .gif or a folder of BMP frames, not a " + ext + " file";
+    return nullptr;
+  }
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder, ec)) {
     error = "cannot make the folder " + out;

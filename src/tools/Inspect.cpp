@@ -1,7 +1,11 @@
 #include "tools/Inspect.h"
 
+#include <cstdio>
+#include <set>
+
 #include "host/CommandLine.h"
 #include "settings/SaverData.h"
+#include "settings/Text.h"
 #include "tools/Json.h"
 
 namespace lumora {
@@ -26,9 +30,28 @@ void WriteSettings(JsonWriter& json, const TSaverSetting& s) {
 
 }  // namespace
 
+PictureCheck CheckPictures(const std::vector<std::string>& pictures, FileSystem& files, PlatformPictures* platform) {
+  PictureCheck out;
+  std::set<std::string> seen;
+  for (const std::string& path : pictures) {
+    if (!seen.insert(path).second) continue;
+    ++out.Checked;
+    if (std::optional<std::string> why = PictureProblem(path, files, platform)) out.Unshowable.push_back({path, *why});
+  }
+  return out;
+}
+
+void ReportUnshowable(const PictureCheck& check) {
+  if (check.Unshowable.empty()) return;
+  std::fprintf(stderr, "lumora: %zu of %zu picture%s could not be shown:\n", check.Unshowable.size(), check.Checked,
+               check.Checked == 1 ? "" : "s");
+  for (const UnshowablePicture& u : check.Unshowable)
+    std::fprintf(stderr, "  %s: %s\n", SaverTextToUtf8(u.Path).c_str(), SaverTextToUtf8(u.Reason).c_str());
+}
+
 std::string InspectSaver(const std::string& exePath, const std::vector<std::string>& args,
                          FileSystem& files, Registry& registry,
-                         const std::optional<std::string>& builderFolder) {
+                         const std::optional<std::string>& builderFolder, PlatformPictures* checkWith, bool check) {
   const CommandLine cl = ParseCommandLine(args);
   SaverData data;
   LoadSaverData(data, exePath, files, registry, builderFolder);
@@ -66,6 +89,19 @@ std::string InspectSaver(const std::string& exePath, const std::vector<std::stri
     json.Key("Key").String(d.Key);
     json.Key("Reason").String(d.Reason);
     json.EndObject();
+  }
+  json.EndArray();
+  json.Key("PicturesChecked").Bool(check);
+  json.Key("Unshowable").BeginArray();
+  if (check) {
+    const PictureCheck checked = CheckPictures(s.Pictures.Items(), files, checkWith);
+    for (const UnshowablePicture& u : checked.Unshowable) {
+      json.BeginObject();
+      json.Key("Path").String(u.Path);
+      json.Key("Reason").String(u.Reason);
+      json.EndObject();
+    }
+    ReportUnshowable(checked);
   }
   json.EndArray();
   json.EndObject();

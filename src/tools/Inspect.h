@@ -5,13 +5,31 @@
 #include <string>
 #include <vector>
 
+#include "pictures/PictureLoader.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 
 namespace lumora {
 
+struct UnshowablePicture {
+  std::string Path, Reason;
+};
+struct PictureCheck {
+  size_t Checked = 0;  // distinct paths
+  std::vector<UnshowablePicture> Unshowable;
+};
+
+// The pictures of the list that cannot be shown, each decoded at a small scale to find out;
+// a path listed twice is checked once.
+PictureCheck CheckPictures(const std::vector<std::string>& pictures, FileSystem& files, PlatformPictures* platform);
+// "2 of 16 pictures could not be shown:" and each with its reason, on standard error.
+void ReportUnshowable(const PictureCheck& check);
+
+// With platform given, the pictures are checked (and said to be): Unshowable lists those that
+// cannot be shown.
 std::string InspectSaver(const std::string& exePath, const std::vector<std::string>& args,
                          FileSystem& files, Registry& registry,
-                         const std::optional<std::string>& builderFolder);
+                         const std::optional<std::string>& builderFolder, PlatformPictures* checkWith = nullptr,
+                         bool check = false);
 
 }  // namespace lumora

@@ -11,6 +11,7 @@
 #include "slideshow/Random.h"
 #include "show/RunLumorascreen.h"
 #include "tools/FrameOutput.h"
+#include "tools/Inspect.h"
 #include "tools/Options.h"
 #include "tools/VirtualHost.h"
 
@@ -79,6 +80,7 @@ int RecordCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "lumora: %zu media entries were left out (lumora inspect says which and why)\n",
                  data.Dropped.size());
   if (data.Settings.Pictures.Empty()) return Fail("the show has no usable pictures: nothing to record");
+  ReportUnshowable(CheckPictures(data.Settings.Pictures.Items(), *files, platformPictures.get()));
 
   std::string error;
   std::unique_ptr<FrameOutput> sink = OpenFrameOutput(*output, width, height, kFrameMs, true, error);
@@ -109,8 +111,10 @@ int RecordCommand(const std::vector<std::string>& args) {
   SetRandomClock(nullptr);
   if (!ok || !sink->Finish()) return Fail("cannot write " + *output);
   if (!shown) {
-    return Fail("none of the show's " + std::to_string(data.Settings.Pictures.Count()) +
-                " pictures could be loaded: the recording shows the background only");
+    const size_t n = data.Settings.Pictures.Count();
+    return Fail(n == 1 ? std::string("the show's one picture could not be loaded: the recording shows the background only")
+                       : "none of the show's " + std::to_string(n) +
+                             " pictures could be loaded: the recording shows the background only");
   }
   return 0;
 }

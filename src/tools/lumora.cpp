@@ -22,9 +22,9 @@ struct CommandHelp {
 };
 constexpr CommandHelp kHelp[] = {
     {"inspect",
-     "usage: lumora inspect [--builder-folder DIR] SAVER_PATH [-- ARG...]\n"
+     "usage: lumora inspect [--builder-folder DIR] [--no-check] SAVER_PATH [-- ARG...]\n"
      "  Prints, as JSON, what the saver at SAVER_PATH started with ARG... would load, and which of its\n"
-     "  pictures could not be shown and why (each decoded at a small scale).\n"},
+     "  pictures could not be shown and why (each decoded at a small scale; not with --no-check).\n"},
     {"render-frame",
      "       lumora render-frame --style N --progress P [--step S] [--seed K] OLD.bmp NEW.bmp OUT.bmp\n"
      "  One frame of transition style N at Progress P from OLD to NEW (24-bit BMPs of one size).\n"},
@@ -77,6 +77,7 @@ int Inspect(const std::vector<std::string>& argv) {
   std::optional<std::string> builderFolder;
   std::optional<std::string> saverPath;
   std::vector<std::string> saverArgs;
+  bool check = true;
   for (size_t i = 0; i < argv.size(); ++i) {
     const std::string& a = argv[i];
     if (a == "--") {
@@ -86,6 +87,8 @@ int Inspect(const std::vector<std::string>& argv) {
     if (a == "--builder-folder") {
       if (i + 1 >= argv.size()) return Usage("--builder-folder needs a folder");
       builderFolder = argv[++i];
+    } else if (a == "--no-check") {
+      check = false;
     } else if (!saverPath && !(a.size() > 1 && a[0] == '-' && a[1] == '-')) {
       saverPath = a;
     } else {
@@ -95,8 +98,9 @@ int Inspect(const std::vector<std::string>& argv) {
   if (!saverPath) return Usage("inspect needs the path of a saver");
   auto files = lumora::MakeFileSystem();
   auto registry = lumora::MakeRegistry();
-  std::string report = lumora::InspectSaver(lumora::FullPath(*saverPath), saverArgs, *files,
-                                            *registry, builderFolder);
+  auto pictures = lumora::MakePlatformPictures();
+  std::string report = lumora::InspectSaver(lumora::FullPath(*saverPath), saverArgs, *files, *registry,
+                                            builderFolder, pictures.get(), check);
   std::fwrite(report.data(), 1, report.size(), stdout);
   return 0;
 }

@@ -74,5 +74,27 @@ fails "2 media entries were left out" "$lumora" record dropped.002 --seconds 1 d
 grep -q "no usable pictures" err.txt
 printf 'not a picture' >broken.jpg
 printf '[Pictures]\r\nbroken.jpg=1\r\n' >broken.002
-fails "none of the show's 1 pictures could be loaded" "$lumora" record broken.002 --size 32x24 --seconds 2 k.gif
+fails "the show's one picture could not be loaded" "$lumora" record broken.002 --size 32x24 --seconds 2 k.gif
 echo "ok: shows with nothing to show"
+
+# Pictures that cannot be shown are named, with the reason, by record and inspect.
+cp "$samples/Candy.jpg" good.jpg
+head -c 4000 "$samples/Dunes.jpg" >cut.jpg
+printf 'ftypheic' >phone.heic
+printf '[Pictures]\r\n%s/good.jpg=1\r\n%s/cut.jpg=1\r\n%s/phone.heic=1\r\n' "$PWD" "$PWD" "$PWD" >some.002
+"$lumora" record some.002 --size 32x24 --seconds 1 some.gif 2>err.txt
+grep -q "2 of 3 pictures could not be shown" err.txt
+grep -q "cut.jpg: damaged or cut short" err.txt
+grep -q "phone.heic: not a kind of picture" err.txt
+: >some.scr
+"$lumora" inspect some.scr 2>/dev/null | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d["PicturesChecked"] and [u["Path"].rsplit("/", 1)[1] for u in d["Unshowable"]] == ["cut.jpg", "phone.heic"], d'
+"$lumora" inspect --no-check some.scr | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert not d["PicturesChecked"] and d["Unshowable"] == [], d'
+fails "not a .mp4 file" "$lumora" record some.002 --size 32x24 --seconds 1 show.mp4
+[ ! -e show.mp4 ]
+echo "ok: pictures that cannot be shown are named"
