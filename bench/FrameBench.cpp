@@ -84,7 +84,7 @@ void BM_Style(benchmark::State& state) {
   FrameRenderer renderer;
   uint32_t seed = 1;
   Paired(state, f, [&] {
-    SeedRandom(seed++);  // the random styles averaged over seeds
+    renderer.Random.Seed(seed++);  // the random styles averaged over seeds
     renderer.Render(f.screen, f.old, f.next, style, 50, 4);
   });
 }

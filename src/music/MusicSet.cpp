@@ -36,7 +36,7 @@ void TMyMusicSet::AssignMusic(const std::vector<std::string>& files, bool random
   draws_ = 0;
   RandomOrder = randomOrder;
   Loop = loop;
-  SeedRandomFromClock();
+  random_.SeedFromClock();
   CurrentFile.clear();
   Index = -1;
   RandomCount = -1;
@@ -49,7 +49,7 @@ void TMyMusicSet::ChooseNextMusic() {
   if (RandomOrder) {
     ++RandomCount;
     // Drawn with replacement: without looping exactly Count picks, then the end.
-    Index = Loop || RandomCount < count ? Random(count) : -1;
+    Index = Loop || RandomCount < count ? random_(count) : -1;
   } else if (Index == -1) {
     Index = 0;
   } else if (++Index >= count) {

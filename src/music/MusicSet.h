@@ -16,6 +16,7 @@
 #include "music/MciPlayer.h"
 #include "platform/FileSystem.h"
 #include "settings/SaverSetting.h"
+#include "slideshow/Random.h"
 
 namespace lumora {
 
@@ -72,6 +73,7 @@ class TMyMusicSet {
   MusicServices services_;
   std::set<std::string> unplayable_;  // since the last track that played to its end
   size_t draws_ = 0;                   // tracks tried since then
+  RandomSource random_;
   std::unique_ptr<TMPEGPlayer> mpeg_;
   std::unique_ptr<MciPlayer> mci_;
 };

@@ -54,7 +54,7 @@ void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always, int32_t ownW
 
 void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour) {
   const int32_t pw = picture.Width(), ph = picture.Height();
-  const bool random = c.RandomPosition && (pw < w || ph < h);
+  const bool random = c.RandomPosition && c.Random && (pw < w || ph < h);
   const bool back = c.BackImageMode != 0;
   if (!random && !back) return;
   Bitmap composed(w, h, colour);
@@ -68,8 +68,8 @@ void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32
   }
   Point at{(w - pw) / 2, (h - ph) / 2};
   if (random) {
-    at.X = w - pw > 0 ? Random(w - pw) : 0;
-    at.Y = h - ph > 0 ? Random(h - ph) : 0;
+    at.X = w - pw > 0 ? (*c.Random)(w - pw) : 0;
+    at.Y = h - ph > 0 ? (*c.Random)(h - ph) : 0;
   }
   DrawAt(composed, picture, at.X, at.Y);
   picture = std::move(composed);

@@ -8,6 +8,7 @@
 
 #include "pictures/PictureMetadata.h"
 #include "slideshow/Bitmap.h"
+#include "slideshow/Random.h"
 
 namespace lumora {
 
@@ -52,6 +53,7 @@ struct Composition {
   uint8_t CaptionPosition = 0;  // 0 none, 1 below, 2 above, 3 bottom, 4 top, 5 at (X, Y); others as 3
   int32_t CaptionX = 0, CaptionY = 0;
   bool RandomPosition = false;
+  RandomSource* Random = nullptr;  // what random positions are drawn from; none: centred
   uint8_t BackImageMode = 0;  // 0 colour, 1 image tiled, others image stretched
   std::optional<Bitmap> BackImage;
 };

@@ -31,17 +31,21 @@ class UnscramblingFiles final : public ForwardingFileSystem {
 
 }  // namespace
 
-// The next picture, decoded and fitted off the main thread while the current one is shown.
+// The next picture, decoded and fitted off the main thread while the current one is shown;
+// shared with its worker, which may outlive the driver.
 struct TRunLumorascreen::Prefetch {
   std::string path;
   std::optional<FileStamp> stamp;  // the file as it was decoded, to tell at the turn whether it changed
   Bitmap picture;
   LoadedSize own;
   bool ok = false;
+  std::atomic<bool> done{false};
+};
+
+struct TRunLumorascreen::Decode {
+  std::shared_ptr<Prefetch> result;
   std::thread worker;
-  ~Prefetch() {
-    if (worker.joinable()) worker.join();
-  }
+  bool Done() const { return result->done.load(std::memory_order_acquire); }
 };
 
 TRunLumorascreen::TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data,
@@ -68,16 +72,37 @@ TRunLumorascreen::TRunLumorascreen(TLumorascreen& surface, Timer& timer, const S
   ChooseNextPicture();
 }
 
-TRunLumorascreen::~TRunLumorascreen() { DropPrefetch(); }
+TRunLumorascreen::~TRunLumorascreen() {
+  DropPrefetch();
+  for (auto& d : dropped_) {
+    if (waitForDecodes_ || d->Done()) d->worker.join();
+    else d->worker.detach();
+  }
+}
 
-void TRunLumorascreen::DropPrefetch() { prefetch_.reset(); }
+void TRunLumorascreen::DropPrefetch() {
+  if (prefetch_) dropped_.push_back(std::move(prefetch_));
+  JoinFinishedDecodes();
+}
+
+void TRunLumorascreen::JoinFinishedDecodes() {
+  for (auto it = dropped_.begin(); it != dropped_.end();) {
+    if (waitForDecodes_ || (*it)->Done()) {
+      (*it)->worker.join();
+      it = dropped_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 void TRunLumorascreen::StartPrefetch() {
   DropPrefetch();
   if (nextPicture_.empty() || !files_.FileExists(nextPicture_)) return;
-  auto p = std::make_unique<Prefetch>();
-  p->path = nextPicture_;
-  Prefetch* raw = p.get();
+  auto decode = std::make_unique<Decode>();
+  decode->result = std::make_shared<Prefetch>();
+  decode->result->path = nextPicture_;
+  std::shared_ptr<Prefetch> raw = decode->result;
   // Everything the worker needs is copied now; it touches nothing of the surface.
   Composition fit;
   fit.FitPictures = Surface.Compose.FitPictures;
@@ -87,23 +112,24 @@ void TRunLumorascreen::StartPrefetch() {
   const bool scrambled = settings_.ImageEncrypt;
   PlatformPictures* platform = Surface.PlatformServices();
   FileSystem* files = &files_;
-  raw->worker = std::thread([raw, fit, w, h, colour, scrambled, platform, files] {
+  decode->worker = std::thread([raw, fit, w, h, colour, scrambled, platform, files] {
     try {
       UnscramblingFiles clear(*files);
       FileSystem& source = scrambled ? static_cast<FileSystem&>(clear) : *files;
       // Taken before the read: a change while decoding shows at the turn.
       raw->stamp = files->Stamp(raw->path);
-      if (!raw->stamp) return;
       TPicture picture;
-      raw->own = LoadPicture(picture, raw->path, source, colour, platform, &fit, w, h);
-      if (!picture.Graphic) return;
-      raw->picture = std::move(*picture.Graphic);
-      if (fit.FitPictures) FitPicture(raw->picture, w, h, fit.FitAlways, raw->own.Width, raw->own.Height);
-      raw->ok = true;
+      if (raw->stamp) raw->own = LoadPicture(picture, raw->path, source, colour, platform, &fit, w, h);
+      if (picture.Graphic) {
+        raw->picture = std::move(*picture.Graphic);
+        if (fit.FitPictures) FitPicture(raw->picture, w, h, fit.FitAlways, raw->own.Width, raw->own.Height);
+        raw->ok = true;
+      }
     } catch (...) {
     }
+    raw->done.store(true, std::memory_order_release);
   });
-  prefetch_ = std::move(p);
+  prefetch_ = std::move(decode);
 }
 
 void TRunLumorascreen::ApplySettings() {
@@ -136,9 +162,15 @@ void TRunLumorascreen::ApplySettings() {
 
 void TRunLumorascreen::Tick() {
   Timer_.SetEnabled(false);
+  JoinFinishedDecodes();
+  if (!NextPicture()) {
+    // The picture is still being decoded: the current one stays until it is done.
+    Timer_.SetInterval(kDecodePollMs);
+    Timer_.SetEnabled(true);
+    return;
+  }
   const uint32_t interval = static_cast<uint32_t>(std::max<int64_t>(int64_t(settings_.ImageInterval) * 1000, 0));
   Timer_.SetInterval(interval);
-  NextPicture();
   turnEnded_ = false;
   StartTransition();
   // A turn with nothing to animate (no picture could be loaded yet) gets no completion, but
@@ -159,7 +191,7 @@ bool TRunLumorascreen::AllPicturesSame() const {
 
 void TRunLumorascreen::ChooseNextPicture() {
   try {
-    SeedRandomFromClock();
+    Surface.Random().SeedFromClock();
     const MediaList& pictures = settings_.Pictures;
     if (!pictures.Empty()) {
       const int32_t count = static_cast<int32_t>(pictures.Count());
@@ -172,7 +204,7 @@ void TRunLumorascreen::ChooseNextPicture() {
         int least = 3;
         for (int draw = 0; draw < (siblings_ ? kSiblingDraws : 1) && least > 0; ++draw) {
           int32_t c;
-          do c = Random(count);
+          do c = Surface.Random()(count);
           while (pictures[static_cast<size_t>(c)] == CurrentPicture);
           if (const int conflict = SiblingConflict(pictures[static_cast<size_t>(c)]); conflict < least) {
             least = conflict;
@@ -215,30 +247,35 @@ int TRunLumorascreen::SiblingConflict(const std::string& path) const {
   return conflict;
 }
 
-void TRunLumorascreen::NextPicture() {
+bool TRunLumorascreen::NextPicture() {
   try {
     if (!chosen_) ChooseNextPicture();
+    if (!files_.FileExists(nextPicture_)) {
+      chosen_ = false;
+      CurrentPicture = nextPicture_;
+      DropPrefetch();
+      return true;
+    }
+    // The picture decoded ahead, if it is this one and its file is as it was then (the same
+    // size and time of writing: the file is not read again); otherwise it is decoded anew.
+    if (!prefetch_ || prefetch_->result->path != nextPicture_) StartPrefetch();
+    if (!prefetch_) return true;
+    if (!prefetch_->Done() && !waitForDecodes_) return false;
+    std::unique_ptr<Decode> ready = std::move(prefetch_);
+    ready->worker.join();
+    const Prefetch& p = *ready->result;
+    if (p.ok && files_.Stamp(nextPicture_) != p.stamp) {
+      StartPrefetch();
+      return NextPicture();
+    }
     chosen_ = false;
     CurrentPicture = nextPicture_;
-    if (!files_.FileExists(CurrentPicture)) {
-      DropPrefetch();
-      return;
-    }
     UpdateCaption();
-    // The picture decoded ahead, if it is this one and its file is as it was then (the same
-    // size and time of writing: the file is not read again).
-    std::unique_ptr<Prefetch> ready = std::move(prefetch_);
-    if (ready && ready->path == CurrentPicture) {
-      if (ready->worker.joinable()) ready->worker.join();
-      if (ready->ok && ready->stamp && files_.Stamp(CurrentPicture) == ready->stamp) {
-        Surface.ShowDecodedPicture(std::move(ready->picture), ready->own);
-        return;
-      }
-    }
-    if (settings_.ImageEncrypt) ShowScrambled(CurrentPicture);
-    else Surface.ShowPicture(CurrentPicture);
+    // A picture that cannot be decoded leaves the one before it.
+    if (p.ok) Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);
   } catch (...) {
   }
+  return true;
 }
 
 void TRunLumorascreen::UpdateCaption() {
@@ -259,12 +296,12 @@ void TRunLumorascreen::StartTransition() {
     if (Surface.Animating()) Surface.Stop();
     int style = 0;
     if (settings_.Transitions.any()) {
-      do style = 1 + Random(127);
+      do style = 1 + Surface.Random()(127);
       while (!settings_.Transitions.test(static_cast<size_t>(style)));
     }
     Surface.Compose.RandomPosition = settings_.RandomPosition;
     Surface.SetStyle(static_cast<uint8_t>(style));
-    if (settings_.AllowReverseTransition) Surface.SetReverse(Random(3) == 0);
+    if (settings_.AllowReverseTransition) Surface.SetReverse(Surface.Random()(3) == 0);
     if (settings_.ClearOldImage) {
       Surface.ClearScreen();
       Surface.Refresh();

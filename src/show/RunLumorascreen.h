@@ -19,6 +19,7 @@ namespace lumora {
 class TRunLumorascreen {
  public:
   static constexpr uint32_t kRetryFloorMs = 1000;
+  static constexpr uint32_t kDecodePollMs = 50;  // how often a turn looks again for its decode
   static constexpr int kSiblingDraws = 16;
 
   // The window gives its surface (which fills it) and a timer; the driver configures both
@@ -33,7 +34,14 @@ class TRunLumorascreen {
 
   void ApplySettings();
   void Tick();
-  void NextPicture();
+  // Puts up the chosen picture. False, with the current one kept, while the chosen one is
+  // still being decoded and the driver does not wait for decodes.
+  bool NextPicture();
+  // Whether a turn waits for the decode of its picture (the default, for a show on a virtual
+  // clock) or keeps the current picture until the decode is done, never holding the thread.
+  // Without waiting, a decode still running when the driver ends is left to itself: what it
+  // reads through (the files, the platform's pictures) must outlive it.
+  void SetWaitForDecodes(bool wait) { waitForDecodes_ = wait; }
   // Chooses the picture of the next turn; called when a transition completes (and for the
   // first turn at the start), so that it can be decoded while the current one is shown.
   void ChooseNextPicture();
@@ -53,8 +61,11 @@ class TRunLumorascreen {
 
  private:
   struct Prefetch;
+  struct Decode;
   void StartPrefetch();
+  // A decode no longer wanted is never waited for on this thread: it is joined once done.
   void DropPrefetch();
+  void JoinFinishedDecodes();
   // 0: no other monitor has the picture; 1: another shows it now; 2: another shows it next.
   int SiblingConflict(const std::string& path) const;
 
@@ -64,7 +75,9 @@ class TRunLumorascreen {
   std::string nextPicture_;
   bool chosen_ = false;
   bool turnEnded_ = false;  // the turn's transition has completed (in place, or already)
-  std::unique_ptr<Prefetch> prefetch_;
+  std::unique_ptr<Decode> prefetch_;
+  std::vector<std::unique_ptr<Decode>> dropped_;
+  bool waitForDecodes_ = true;
   const std::vector<TRunLumorascreen*>* siblings_;
 };
 

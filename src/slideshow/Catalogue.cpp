@@ -142,10 +142,10 @@ const MaskRule kMaskStyles[60] = {
     [](const C& c, Mask& m, Mask&) { CombRegion(m, 2 * c.X, 0, c.W, c.H, c.M, 5, 0); },
     [](const C& c, Mask& m, Mask&) { CombRegion(m, c.X, 0, c.W, c.H, 0, 3, 0); },
     // 65-68: ragged rows
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, 0, c.W, c.H, 1, 0); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, 0, c.W, c.H, 2, 0); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, 0, c.W, c.H, 3, 0); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, 0, c.W, c.H, 4, 0); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, 0, c.W, c.H, 1, 0, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, 0, c.W, c.H, 2, 0, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, 0, c.W, c.H, 3, 0, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, 0, c.W, c.H, 4, 0, *c.Random); },
     // 69, 70: arcs
     [](const C& c, Mask& m, Mask&) { m.AddRoundRect(-5, -2 * c.H, c.W + 5, 2 * c.Y, 2 * c.H, 2 * c.H); },
     [](const C& c, Mask& m, Mask&) { m.AddRoundRect(-5, c.H - 2 * c.Y, c.W + 5, 3 * c.H, 2 * c.H, 2 * c.H); },
@@ -156,10 +156,10 @@ const MaskRule kMaskStyles[60] = {
     [](const C& c, Mask& m, Mask&) { CombRegion(m, 0, 2 * c.Y, c.W, c.H, c.M, 0, 5); },
     [](const C& c, Mask& m, Mask&) { CombRegion(m, 0, c.Y, c.W, c.H, 0, 0, 3); },
     // 76-79: ragged columns
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, 0, c.Y, c.W, c.H, 0, 1); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, 0, c.Y, c.W, c.H, 0, 2); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, 0, c.Y, c.W, c.H, 0, 3); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, 0, c.Y, c.W, c.H, 0, 4); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, 0, c.Y, c.W, c.H, 0, 1, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, 0, c.Y, c.W, c.H, 0, 2, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, 0, c.Y, c.W, c.H, 0, 3, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, 0, c.Y, c.W, c.H, 0, 4, *c.Random); },
     // 80-83: corner arcs; 83's corner ellipse is 2H wide, unlike the others
     [](const C& c, Mask& m, Mask&) { m.AddRoundRect(-2 * c.W, -2 * c.H, 2 * c.X, 2 * c.Y, 2 * c.W, 2 * c.H); },
     [](const C& c, Mask& m, Mask&) { m.AddRoundRect(c.W - 2 * c.X, -2 * c.H, 3 * c.W, 2 * c.Y, 2 * c.W, 2 * c.H); },
@@ -200,16 +200,16 @@ const MaskRule kMaskStyles[60] = {
       m.IntersectWith(other);
     },
     // 100-109: ragged in both directions
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 1, 1); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 1, 2); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 2, 1); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 2, 2); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 1, 3); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 2, 3); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 3, 1); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 3, 2); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 3, 3); },
-    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 4, 4); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 1, 1, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 1, 2, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 2, 1, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 2, 2, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 1, 3, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 2, 3, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 3, 1, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 3, 2, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 3, 3, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { RaggedRegion(m, c.X, c.Y, c.W, c.H, 4, 4, *c.Random); },
     // 110-117: triangles
     [](const C& c, Mask& m, Mask&) { Tri(m, 0, 0, 2 * c.X, 0, 0, 2 * c.Y); },
     [](const C& c, Mask& m, Mask&) { Tri(m, c.W, 0, c.W - 2 * c.X, 0, c.W, 2 * c.Y); },
@@ -240,11 +240,11 @@ const MaskRule kMaskStyles[60] = {
 };
 
 const MaskRule kScatterStyles[5] = {
-    [](const C& c, Mask& m, Mask&) { ScatterRegion(m, c.X, c.Y, c.W, c.H, 1, 0); },
-    [](const C& c, Mask& m, Mask&) { ScatterRegion(m, c.X, c.Y, c.W, c.H, 2, 0); },
-    [](const C& c, Mask& m, Mask&) { ScatterRegion(m, c.X, c.Y, c.W, c.H, 0, 1); },
-    [](const C& c, Mask& m, Mask&) { ScatterRegion(m, c.X, c.Y, c.W, c.H, 0, 2); },
-    [](const C& c, Mask& m, Mask&) { BlockRegion(m, c.W, c.H, static_cast<uint8_t>(c.p)); },
+    [](const C& c, Mask& m, Mask&) { ScatterRegion(m, c.X, c.Y, c.W, c.H, 1, 0, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { ScatterRegion(m, c.X, c.Y, c.W, c.H, 2, 0, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { ScatterRegion(m, c.X, c.Y, c.W, c.H, 0, 1, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { ScatterRegion(m, c.X, c.Y, c.W, c.H, 0, 2, *c.Random); },
+    [](const C& c, Mask& m, Mask&) { BlockRegion(m, c.W, c.H, static_cast<uint8_t>(c.p), *c.Random); },
 };
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace lumora {
 
 FrameRenderer::Changed FrameRenderer::Draw(Bitmap& screen, const Bitmap& next, int style, int progress,
                                            int step) {
-  const FrameContext c = MakeFrameContext(next.Width(), next.Height(), progress, step);
+  FrameContext c = MakeFrameContext(next.Width(), next.Height(), progress, step);
+  c.Random = &Random;
   const Rect whole{0, 0, c.W, c.H};
   Changed changed;
   switch (KindOfStyle(style)) {

@@ -7,6 +7,7 @@
 #include "slideshow/Bitmap.h"
 #include "slideshow/Catalogue.h"
 #include "slideshow/PixelOps.h"
+#include "slideshow/Random.h"
 
 namespace lumora {
 
@@ -22,6 +23,9 @@ class FrameRenderer {
 
   // The whole frame from the old one: old copied into screen, then Draw.
   Changed Render(Bitmap& screen, const Bitmap& old, const Bitmap& next, int style, int progress, int step);
+
+  // What the random styles draw from.
+  RandomSource Random;
 
  private:
   PixelCopier copier_;

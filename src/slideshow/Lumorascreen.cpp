@@ -20,7 +20,7 @@ void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier&
     }
 }
 
-TCustomLumorascreen::TCustomLumorascreen(SurfaceHost& host) : host_(host) {}
+TCustomLumorascreen::TCustomLumorascreen(SurfaceHost& host) : host_(host) { Compose.Random = &renderer_.Random; }
 
 TCustomLumorascreen::~TCustomLumorascreen() {
   destroying_ = true;

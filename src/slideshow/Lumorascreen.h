@@ -104,6 +104,9 @@ class TCustomLumorascreen {
   // decoded smaller or already fitted): composition only.
   void ShowDecodedPicture(Bitmap decoded, const LoadedSize& own);
   Composition Compose;  // the composition fields
+  // The generator of this surface and the show that drives it: transitions, placement and
+  // the driver's own choices draw from it, all on the surface's thread.
+  RandomSource& Random() { return renderer_.Random; }
 
   // Painting. Paint composes the control into the paint buffer, which the host then puts on
   // the screen (leaving TransparentColor pixels undrawn in transparent mode). Given an area,

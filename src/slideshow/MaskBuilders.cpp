@@ -118,31 +118,31 @@ class ColumnSweep {
   std::vector<Strip> bands_;
 };
 
-int32_t Jitter(int32_t c) {
-  const int32_t first = Random(c);
-  return first - Random(c);
+int32_t Jitter(RandomSource& random, int32_t c) {
+  const int32_t first = random(c);
+  return first - random(c);
 }
 
 template <typename Bands>
-void RaggedBands(Bands& ax, int32_t a, int32_t length, int32_t range, uint8_t k) {
+void RaggedBands(Bands& ax, int32_t a, int32_t length, int32_t range, uint8_t k, RandomSource& random) {
   if (k == 0) return;
   const int32_t c = a < length ? length / 7 : 0;
   for (int32_t off = 0; off < range; off += 5) {
     const int32_t end = off + 5 + range % 5;
     switch (k) {
-      case 1: ax.Band(length - a + Jitter(c), off, length, end); break;
-      case 2: ax.Band(0, off, a + Jitter(c), end); break;
+      case 1: ax.Band(length - a + Jitter(random, c), off, length, end); break;
+      case 2: ax.Band(0, off, a + Jitter(random, c), end); break;
       case 3: {
-        const int32_t j1 = Jitter(c);
+        const int32_t j1 = Jitter(random, c);
         ax.Band((length - a + j1) / 2, off, length / 2, end);
-        const int32_t j2 = Jitter(c);
+        const int32_t j2 = Jitter(random, c);
         ax.Band(length / 2, off, (length + a + j2) / 2, end);
         break;
       }
       default: {
-        const int32_t j1 = Jitter(c);
+        const int32_t j1 = Jitter(random, c);
         ax.Band(length - (a + j1) / 2, off, length, end);
-        const int32_t j2 = Jitter(c);
+        const int32_t j2 = Jitter(random, c);
         ax.Band(0, off, (a + j2) / 2, end);
         break;
       }
@@ -150,7 +150,7 @@ void RaggedBands(Bands& ax, int32_t a, int32_t length, int32_t range, uint8_t k)
   }
 }
 
-void ScatterBands(const Axis& ax, int32_t a, int32_t length, int32_t range, uint8_t k) {
+void ScatterBands(const Axis& ax, int32_t a, int32_t length, int32_t range, uint8_t k, RandomSource& random) {
   if (k == 0) return;
   const int32_t e = a < length ? length / 10 : 0;
   const int32_t f = std::max(e / 20, 2);
@@ -161,7 +161,7 @@ void ScatterBands(const Axis& ax, int32_t a, int32_t length, int32_t range, uint
     if (k == 1) ax.Band(length - a, at, length, at + f);
     else ax.Band(0, at, a, at + f);
     for (int32_t cell = n; cell >= 1; --cell) {
-      const int32_t r = Random(cell);
+      const int32_t r = random(cell);
       if (!(cell <= t ? r <= 1 : r == 0)) continue;
       if (k == 1) ax.Band(length - a - cell * f, at, length - a - cell * f + f, at + f);
       else ax.Band(a + cell * f - f, at, a + cell * f, at + f);
@@ -178,25 +178,25 @@ void CombRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, int32_t m
   CombBands(columns, b, h, w, m, ky);
 }
 
-void RaggedRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, uint8_t kx, uint8_t ky) {
+void RaggedRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, uint8_t kx, uint8_t ky, RandomSource& random) {
   Axis rows{out, true};
-  RaggedBands(rows, a, w, h, kx);
+  RaggedBands(rows, a, w, h, kx, random);
   ColumnSweep columns(out);
-  RaggedBands(columns, b, h, w, ky);
+  RaggedBands(columns, b, h, w, ky, random);
 }
 
-void ScatterRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, uint8_t kx, uint8_t ky) {
-  ScatterBands({out, true}, a, w, h, kx);
-  ScatterBands({out, false}, b, h, w, ky);
+void ScatterRegion(Mask& out, int32_t a, int32_t b, int32_t w, int32_t h, uint8_t kx, uint8_t ky, RandomSource& random) {
+  ScatterBands({out, true}, a, w, h, kx, random);
+  ScatterBands({out, false}, b, h, w, ky, random);
 }
 
 int32_t BlockStep(int32_t w, int32_t h, uint8_t p) { return std::max(std::min(w, h) / 50 + p / 10, 1); }
 
-void BlockRegion(Mask& out, int32_t w, int32_t h, uint8_t p) {
+void BlockRegion(Mask& out, int32_t w, int32_t h, uint8_t p, RandomSource& random) {
   const int32_t s = BlockStep(w, h, p);
   for (int32_t x = 0; x < w; x += s)
     for (int32_t y = 0; y < h; y += s)
-      if (Random(100) < p) out.AddRect(x - s, y - s, x + s, y + s);
+      if (random(100) < p) out.AddRect(x - s, y - s, x + s, y + s);
 }
 
 }  // namespace lumora

@@ -1,5 +1,6 @@
-// The process-wide pseudo-random generator: one sequence for the whole saver, reseeded from
-// the clock where the show asks for it, and seedable for tests and tools.
+// Pseudo-random sequences. Each show (its driver and the surface it drives) and each music
+// player draws from a generator of its own, on the thread that owns it: no two threads share
+// one, and a seeded run is repeatable.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +8,21 @@
 
 namespace lumora {
 
-void SeedRandom(uint32_t seed);
-void SeedRandomFromClock();
-// The clock that SeedRandomFromClock reads; a virtual clock makes a recorded show repeatable.
-// Empty: the system clock.
+class RandomSource {
+ public:
+  explicit RandomSource(uint32_t seed = 1) : state_(seed) {}
+  void Seed(uint32_t seed) { state_ = seed; }
+  // From the clock SetRandomClock gave, else the system's.
+  void SeedFromClock();
+  // Uniform in 0 .. n - 1; 0 when n is 0 or 1 (or negative).
+  int32_t operator()(int32_t n);
+
+ private:
+  uint32_t state_;  // a 32-bit linear congruential sequence; a draw takes its high bits
+};
+
+// The clock that SeedFromClock reads; a virtual clock makes a recorded show repeatable. Set
+// before the shows start. Empty: the system clock.
 void SetRandomClock(std::function<uint32_t()> clock);
-// Uniform in 0 .. n - 1; 0 when n is 0 or 1 (or negative).
-int32_t Random(int32_t n);
 
 }  // namespace lumora

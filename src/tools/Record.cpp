@@ -88,7 +88,6 @@ int RecordCommand(const std::vector<std::string>& args) {
 
   // The show exactly as a window runs it, on a virtual clock: frames are timed in place.
   VirtualHost host;
-  SeedRandom(seed);
   SetRandomClock([&host, seed] { return static_cast<uint32_t>(host.Now()) ^ (seed * 2654435761u); });
   TLumorascreen surface(host);
   host.Surface = &surface;

@@ -91,13 +91,14 @@ int RenderFrameCommand(const std::vector<std::string>& args) {
   if (auto e = LoadPair(o, old, next)) return Fail(*e);
   std::ofstream out(o.files[2], std::ios::binary | std::ios::trunc);  // before the work
   if (!out) return Fail("cannot write " + o.files[2]);
-  SeedRandom(o.seed);
   Bitmap screen(old.Width(), old.Height());
   if (*o.style == 0) {
     // Style 0 has no effect of its own: without a handler the frame is a cut to NEW.
     screen = next;
   } else {
-    FrameRenderer().Render(screen, old, next, *o.style, *o.progress, o.step);
+    FrameRenderer renderer;
+    renderer.Random.Seed(o.seed);
+    renderer.Render(screen, old, next, *o.style, *o.progress, o.step);
   }
   out << WriteBmp24(screen);
   out.close();
@@ -113,13 +114,13 @@ int RenderTransitionCommand(const std::vector<std::string>& args) {
   std::string error;
   std::unique_ptr<FrameOutput> output = OpenFrameOutput(o.files[2], old.Width(), old.Height(), 30, false, error);
   if (!output) return Fail(error);
-  SeedRandom(o.seed);
 
   // The run as a surface runs it: OLD on screen first (a cut), then the transition to NEW.
   HeadlessHost host;
   TCustomLumorascreen surface(host);
   host.Surface = &surface;
   surface.SetThreaded(false);
+  surface.Random().Seed(o.seed);
   surface.SetDelay(0);
   surface.SetStyle(0);
   surface.SetPicture({old});

@@ -29,7 +29,7 @@ TEST(Catalogue, EveryStyleEndsOnTheNewFrame) {
   for (auto [w, h] : {std::pair{37, 23}, {23, 37}, {64, 64}}) {
     Frames f(w, h);
     for (int style = 1; style <= 127; ++style) {
-      SeedRandom(static_cast<uint32_t>(style));
+      f.renderer.Random.Seed(static_cast<uint32_t>(style));
       f.Render(style, 100);
       EXPECT_TRUE(f.screen.SameContent(f.next)) << "style " << style << " " << w << "x" << h;
     }
@@ -40,7 +40,7 @@ TEST(Catalogue, EveryStyleStartsOnTheOldFrameSaveTheListedPieces) {
   const int w = 37, h = 23, hW = w / 2, hH = h / 2;
   Frames f(w, h);
   for (int style = 1; style <= 127; ++style) {
-    SeedRandom(static_cast<uint32_t>(style));
+    f.renderer.Random.Seed(static_cast<uint32_t>(style));
     f.Render(style, 0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -149,7 +149,7 @@ TEST(Catalogue, TriangleGridCoversTheUpperLeftHalfOfEachCell) {
 
 TEST(Catalogue, RandomBlocksAtOnePercentAreSquaresOfSide24) {
   Frames f(800, 600);
-  SeedRandom(5);
+  f.renderer.Random.Seed(5);
   f.Render(127, 1);
   // The new area is made of 24-pixel squares centred on the 12-pixel grid: it starts and
   // ends on grid lines, and runs at least 24 pixels except where the buffer's edge cuts it.
@@ -173,7 +173,7 @@ TEST(Catalogue, RandomBlocksAtOnePercentAreSquaresOfSide24) {
   EXPECT_GT(newPixels, 0);
   // A frame in which no grid point was chosen shows the old frame.
   Frames g(10, 10);  // 100 grid points, so about one frame in three chooses none
-  SeedRandom(1);
+  g.renderer.Random.Seed(1);
   bool sawEmpty = false;
   for (int i = 0; i < 50 && !sawEmpty; ++i) {
     g.Render(127, 1);
@@ -203,7 +203,7 @@ TEST(Catalogue, MaskStylesInMidRun) {
     const unsigned t = traits[style];
     std::vector<bool> before(static_cast<size_t>(w * h), false);
     for (int p : {30, 50, 70}) {
-      SeedRandom(7);
+      f.renderer.Random.Seed(7);
       f.Render(style, p);
       const Bitmap frame = f.screen;
       int covered = 0;
@@ -229,11 +229,11 @@ TEST(Catalogue, MaskStylesInMidRun) {
         EXPECT_GT(covered, 0);
         EXPECT_LT(covered, w * h);
       }
-      SeedRandom(7);
+      f.renderer.Random.Seed(7);
       f.Render(style, p);
       EXPECT_TRUE(f.screen.SameContent(frame)) << "p " << p;
       if (p == 50) {
-        SeedRandom(8);
+        f.renderer.Random.Seed(8);
         f.Render(style, p);
         EXPECT_EQ(!f.screen.SameContent(frame), (t & kRandom) != 0);
       }

@@ -125,7 +125,8 @@ TEST(Composition, RandomPlacementStaysOnTheSurface) {
   Composition c;
   c.RandomPosition = true;
   BlockText text;
-  SeedRandom(4);
+  RandomSource random(4);
+  c.Random = &random;
   for (int i = 0; i < 50; ++i) {
     Bitmap p = test::CodedPicture(300, 600, true);  // smaller only in width
     ComposeOnBackground(p, c, 800, 600, 0);

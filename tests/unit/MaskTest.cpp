@@ -6,7 +6,8 @@
 namespace lumora {
 namespace {
 
-Mask Built(int w, int h, void (*build)(Mask&)) {
+template <typename Build>
+Mask Built(int w, int h, Build build) {
   Mask m;
   m.Reset(w, h);
   build(m);
@@ -114,12 +115,12 @@ TEST(CombRegion, ColumnBandsAreTheTransposeOfRowBands) {
 
 TEST(RaggedRegion, BandsOverlapByTheRemainderOfFive) {
   // With H = 103 row bands start every 5 rows and are 8 tall; with A = W there is no jitter.
-  Mask m = Built(50, 103, [](Mask& m) { RaggedRegion(m, 50, 0, 50, 103, 1, 0); });
+  RandomSource random(3);
+  Mask m = Built(50, 103, [&](Mask& m) { RaggedRegion(m, 50, 0, 50, 103, 1, 0, random); });
   EXPECT_EQ(Count(m), 50 * 103);
-  Mask half = Built(50, 103, [](Mask& m) { RaggedRegion(m, 50, 0, 50, 103, 2, 0); });
+  Mask half = Built(50, 103, [&](Mask& m) { RaggedRegion(m, 50, 0, 50, 103, 2, 0, random); });
   EXPECT_EQ(Count(half), 50 * 103);
-  SeedRandom(3);
-  Mask jittered = Built(700, 100, [](Mask& m) { RaggedRegion(m, 350, 0, 700, 100, 1, 0); });
+  Mask jittered = Built(700, 100, [&](Mask& m) { RaggedRegion(m, 350, 0, 700, 100, 1, 0, random); });
   for (int y = 0; y < 100; ++y) {
     ASSERT_EQ(jittered.RowSpans(y).size(), 1u);
     EXPECT_EQ(jittered.RowSpans(y)[0].End, 700);
@@ -134,10 +135,9 @@ TEST(RaggedRegion, ColumnBandsAreTheTransposeOfRowBands) {
     Mask columns, rows;
     columns.Reset(37, 23);
     rows.Reset(23, 37);
-    SeedRandom(11);
-    RaggedRegion(columns, 0, 9, 37, 23, 0, k);
-    SeedRandom(11);
-    RaggedRegion(rows, 9, 0, 23, 37, k, 0);
+    RandomSource forColumns(11), forRows(11);
+    RaggedRegion(columns, 0, 9, 37, 23, 0, k, forColumns);
+    RaggedRegion(rows, 9, 0, 23, 37, k, 0, forRows);
     columns.Normalize();
     rows.Normalize();
     for (int y = 0; y < 23; ++y)
@@ -147,22 +147,23 @@ TEST(RaggedRegion, ColumnBandsAreTheTransposeOfRowBands) {
 
 TEST(ScatterRegion, CellsNearTheEdgeAreAlwaysThere) {
   // Width 800, A = 100 from the left: E = 80, F = 4, n = 20, t = 15.
-  SeedRandom(9);
-  Mask m = Built(800, 40, [](Mask& m) { ScatterRegion(m, 100, 0, 800, 40, 2, 0); });
+  RandomSource random(9);
+  Mask m = Built(800, 40, [&](Mask& m) { ScatterRegion(m, 100, 0, 800, 40, 2, 0, random); });
   for (int y = 0; y < 40; ++y) {
     EXPECT_TRUE(m.Contains(99, y) && m.Contains(100, y) && m.Contains(107, y)) << y;  // cells 1 and 2
     EXPECT_FALSE(m.Contains(100 + 80, y)) << y;  // beyond the zone
   }
   // Once A reaches W the zone is empty: the solid part only.
-  EXPECT_EQ(Count(Built(800, 40, [](Mask& m) { ScatterRegion(m, 800, 0, 800, 40, 1, 0); })), 800 * 40);
+  EXPECT_EQ(Count(Built(800, 40, [&](Mask& m) { ScatterRegion(m, 800, 0, 800, 40, 1, 0, random); })), 800 * 40);
 }
 
 TEST(BlockRegion, SquaresGrowWithTheChance) {
   EXPECT_EQ(BlockStep(800, 600, 37), 15);
   EXPECT_EQ(BlockStep(152, 112, 5), 2);
   EXPECT_EQ(BlockStep(800, 600, 1), 12);
-  EXPECT_TRUE(Built(80, 60, [](Mask& m) { BlockRegion(m, 80, 60, 0); }).IsEmpty());
-  EXPECT_EQ(Count(Built(80, 60, [](Mask& m) { BlockRegion(m, 80, 60, 100); })), 80 * 60);
+  RandomSource random;
+  EXPECT_TRUE(Built(80, 60, [&](Mask& m) { BlockRegion(m, 80, 60, 0, random); }).IsEmpty());
+  EXPECT_EQ(Count(Built(80, 60, [&](Mask& m) { BlockRegion(m, 80, 60, 100, random); })), 80 * 60);
 }
 
 }  // namespace

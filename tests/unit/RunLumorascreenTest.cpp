@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -426,6 +429,107 @@ TEST_F(DriverFixture, PictureDecodedAheadFollowsItsFileToTheTurn) {
   std::filesystem::remove(dir.Path() + "a.bmp");
   Turns(3);
   EXPECT_EQ(surface->Picture().Graphic->Pixel(0, 0), 0x00FF00);  // still b
+}
+
+// Reads of one file wait until the test lets them go, as a slow picture or folder would.
+class HeldFiles final : public ForwardingFileSystem {
+ public:
+  HeldFiles(FileSystem& inner, std::string held) : ForwardingFileSystem(inner), held_(std::move(held)) {}
+  std::optional<std::string> ReadFilePrefix(const std::string& p, size_t maxBytes, bool& truncated) override {
+    if (p == held_) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      reading_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return released_; });
+    }
+    return inner_.ReadFilePrefix(p, maxBytes, truncated);
+  }
+  bool Reading() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reading_;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::string held_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reading_ = false, released_ = false;
+};
+
+// Each show draws from a generator of its own: what one shows, turn by turn, is the same
+// whether or not another show runs beside it (as on a second monitor).
+TEST_F(DriverFixture, EachShowDrawsFromItsOwnGenerator) {
+  SetRandomClock([] { return 4242u; });  // every seed alike: a show's course depends on its own draws
+  for (const char* n : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) data.Settings.Pictures.Add(Picture(n));
+  data.Settings.RandomImage = true;
+  data.Settings.AllowReverseTransition = true;
+  SaverData other;  // a show of its own pace beside it
+  other.Settings = data.Settings;
+  other.Settings.ImageInterval = 2;
+  other.Settings.EffectSpeed2 = 3;
+  other.DataFile = std::make_unique<IniFile>(files, dir.Path() + "other.002");
+  const auto course = [&](bool beside) {
+    VirtualHost hosts[2];
+    std::vector<std::unique_ptr<TLumorascreen>> surfaces;
+    std::vector<std::unique_ptr<TRunLumorascreen>> drivers;
+    for (int i = 0; i < (beside ? 2 : 1); ++i) {
+      surfaces.push_back(std::make_unique<TLumorascreen>(hosts[i]));
+      Prepare(hosts[i], *surfaces.back());
+      drivers.push_back(std::make_unique<TRunLumorascreen>(*surfaces.back(), hosts[i].MakeTimer(),
+                                                           i == 0 ? data : other, files, false));
+    }
+    std::vector<std::string> seen;
+    auto tick = drivers[0]->Timer_.OnTimer;
+    drivers[0]->Timer_.OnTimer = [&, tick] {
+      tick();
+      seen.push_back(std::string(FileNamePart(drivers[0]->CurrentPicture)) + " style " +
+                     std::to_string(surfaces[0]->Style()) + (surfaces[0]->Reverse() ? " reversed" : ""));
+    };
+    for (int ms = 0; ms < 12000; ++ms)
+      for (size_t i = 0; i < drivers.size(); ++i) hosts[i].Advance(1);
+    for (auto& d : drivers) d->Timer_.SetEnabled(false);
+    return seen;
+  };
+  const std::vector<std::string> alone = course(false);
+  EXPECT_GE(alone.size(), 6u);
+  EXPECT_EQ(course(true), alone);
+  SetRandomClock(nullptr);
+}
+
+// A show that does not wait for decodes keeps its picture while the next one is held up, turn
+// after turn, and shows it once it is there; the thread that runs the show is never held.
+TEST_F(DriverFixture, APictureStillDecodingKeepsTheCurrentOneUp) {
+  data.Settings.Pictures.Add(Picture("a.bmp"));
+  const std::string b = Picture("b.bmp");
+  data.Settings.Pictures.Add(b);
+  data.Settings.RandomImage = false;
+  HeldFiles held(files, b);
+  driver = std::make_unique<TRunLumorascreen>(*surface, host.MakeTimer(), data, held, false);
+  driver->SetWaitForDecodes(false);
+  for (int i = 0; i < 100000 && !held.Reading(); ++i) {  // a is shown, b chosen and its decode begun
+    host.Advance(10);
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(held.Reading());
+  EXPECT_EQ(FileNamePart(driver->CurrentPicture), "a.bmp");
+  host.Advance(10000);  // ten intervals and more: every turn finds b still decoding
+  EXPECT_EQ(FileNamePart(driver->CurrentPicture), "a.bmp");
+  EXPECT_EQ(surface->Picture().Graphic->Pixel(0, 0), test::Coded(0, 0, true));
+  held.Release();
+  for (int i = 0; i < 100000 && FileNamePart(driver->CurrentPicture) != "b.bmp"; ++i) {
+    host.Advance(10);
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(FileNamePart(driver->CurrentPicture), "b.bmp");
+  EXPECT_EQ(surface->Picture().Graphic->Pixel(0, 0), test::Coded(0, 0, false));
+  driver->Timer_.SetEnabled(false);
+  driver->SetWaitForDecodes(true);  // the next decode reads through `held`, which ends with the test
+  driver.reset();
 }
 
 TEST_F(DriverFixture, ScrambledPicturesAreShownWithoutAClearCopy) {

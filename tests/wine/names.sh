@@ -79,3 +79,21 @@ if not differ:
     sys.exit("Café.bmp did not find its caption entry: the shows with and without it look alike")
 print(f"every picture was shown; {differ} frames show the caption entry of Café.bmp")
 PY
+
+# A folder deeper than MAX_PATH (260 characters): its data file and pictures are reached.
+deep="$work/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})/Fotos"
+mkdir -p "$deep"
+cp "$pics/plain.bmp" "$deep/plain.bmp"
+printf '[Set]\r\nImageInterval=1\r\n[Pictures]\r\n%s\\plain.bmp=1\r\n%s\\=1\r\n' "$(winpath "$deep")" "$(winpath "$deep")" \
+  > "$deep/Deep.002"
+: > "$deep/Deep.scr"
+[ ${#deep} -gt 260 ]
+wine "$lumora" inspect "$(winpath "$deep")\\Deep.scr" | tr -d '\r' > "$work/deep.json"
+python3 - "$work/deep.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1], encoding="utf-8"))
+assert r["DataFileFound"], "the data file of a deep folder was not found"
+# The folder entry finds the file already listed by the file entry.
+assert len(r["Pictures"]) == 1 and r["PicturesChecked"] and not r["Unshowable"], (r["Pictures"], r["Unshowable"])
+print("a folder deeper than MAX_PATH is reached")
+PY

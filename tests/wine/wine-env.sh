@@ -10,7 +10,8 @@ mkdir -p "$LUMORA_WINE_STATE/home" "$LUMORA_WINE_STATE/runtime"
 chmod 700 "$LUMORA_WINE_STATE/runtime"
 export HOME="$LUMORA_WINE_STATE/home"
 export XDG_RUNTIME_DIR="$LUMORA_WINE_STATE/runtime"
-export WINEPREFIX="$LUMORA_WINE_STATE/prefix"
+# LUMORA_WINE_PREFIX names another prefix in the state folder (one made under another locale).
+export WINEPREFIX="$LUMORA_WINE_STATE/${LUMORA_WINE_PREFIX:-prefix}"
 export WINEARCH=${LUMORA_WINE_ARCH:-win32}
 if [ "$WINEARCH" = win64 ]; then
   # Debian's wine and wine-stable (which wineboot runs) start the 32-bit loader whenever wine32
@@ -90,7 +91,7 @@ fi
     wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
-) 9>"$LUMORA_WINE_STATE/prefix.lock"
+) 9>"$WINEPREFIX.lock"
 wineserver -p >/dev/null 2>&1 || true
 
 # The Windows path of a Unix path in the prefix's Z: drive.

@@ -1,7 +1,10 @@
 // The screensaver's entry: one copy at a time, the command line, the saver's data.
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "host/CommandLine.h"
 #include "platform/Platform.h"
@@ -10,12 +13,27 @@
 #include "platform/win32/SaverWindows.h"
 #include "platform/win32/Win32Music.h"
 #include "settings/SaverData.h"
+#include "settings/Text.h"
 #include "slideshow/Bitmap.h"
-#include "slideshow/Random.h"
 
 namespace {
 
 constexpr const char* kSingleInstanceMutex = "divororizezuririvedarizar";
+
+// For tests of a slow picture: reads of the file named by LUMORA_TEST_HOLD_READS wait as long as
+// a file of that name with ".hold" added exists.
+class HeldReads final : public lumora::ForwardingFileSystem {
+ public:
+  HeldReads(lumora::FileSystem& inner, std::string path) : ForwardingFileSystem(inner), path_(std::move(path)) {}
+  std::optional<std::string> ReadFilePrefix(const std::string& p, size_t maxBytes, bool& truncated) override {
+    if (lumora::SameText(p, path_))
+      while (inner_.FileExists(path_ + ".hold")) Sleep(50);
+    return inner_.ReadFilePrefix(p, maxBytes, truncated);
+  }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
@@ -31,11 +49,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   HWND savedForeground = cl.SaveForegroundWindow ? GetForegroundWindow() : nullptr;
 
   lumora::SetPixelAddressSpace(lumora::AddressSpaceBytes());
-  auto files = lumora::MakeFileSystem();
+  // Never freed, as the pictures' services below.
+  lumora::FileSystem& files = *lumora::MakeFileSystem().release();
   auto registry = lumora::MakeRegistry();
-  lumora::SeedRandomFromClock();
   static lumora::SaverData data;
-  lumora::LoadSaverData(data, lumora::ProgramPath(), *files, *registry);
+  lumora::LoadSaverData(data, lumora::ProgramPath(), files, *registry);
 
   if (cl.Mode == lumora::RunMode::rmChangePassword) {
     if (cl.ParentWindow != 0) lumora::ChangeSaverPassword(reinterpret_cast<HWND>(static_cast<intptr_t>(cl.ParentWindow)));
@@ -43,12 +61,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
 
   auto text = lumora::MakeTextRenderer();
-  auto pictures = lumora::MakePlatformPictures();
-  lumora::ShowServices services{data, *files, text.get(), pictures.get()};
+  // Never freed: a picture still decoding when the show ends reads through them to the end.
+  lumora::PlatformPictures* pictures = lumora::MakePlatformPictures().release();
+  lumora::FileSystem* pictureFiles = &files;
+  if (const char* held = std::getenv("LUMORA_TEST_HOLD_READS")) pictureFiles = new HeldReads(files, held);
+  lumora::ShowServices services{data, *pictureFiles, text.get(), pictures};
   // Made before the show and released after it: the show's close still stops the music.
   std::unique_ptr<lumora::TMyMusicSet> music;
   if (cl.Mode == lumora::RunMode::rmShow) {
-    music = std::make_unique<lumora::TMyMusicSet>(lumora::MakeWin32MusicServices(*files));
+    music = std::make_unique<lumora::TMyMusicSet>(lumora::MakeWin32MusicServices(files));
     services.Music = music.get();
   }
   std::unique_ptr<lumora::TShowSession> show;
@@ -61,7 +82,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     preview = std::make_unique<lumora::TPreviewForm>(services);
     if (!preview->Show(reinterpret_cast<HWND>(static_cast<intptr_t>(cl.ParentWindow)))) return 0;
   } else {
-    dialog = std::make_unique<lumora::TDistributeConfigForm>(data, *files);
+    dialog = std::make_unique<lumora::TDistributeConfigForm>(data, files);
     if (!dialog->Show()) return 0;
   }
 

@@ -35,6 +35,7 @@ bool TFullscreenForm::Create(const Rect& r) {
 void TFullscreenForm::StartShow(ShowServices& services, std::vector<TRunLumorascreen*>& siblings, int index) {
   Surface().SetPictureServices(&services.Files, services.Text, services.Pictures);
   driver_ = std::make_unique<TRunLumorascreen>(Surface(), MakeTimer(), services.Data, services.Files, false, &siblings);
+  driver_->SetWaitForDecodes(false);  // the window answers keys and the mouse while a picture decodes
   siblings.push_back(driver_.get());
   StartFrameLog(index);
 }
@@ -163,6 +164,7 @@ bool TPreviewForm::Show(HWND parent) {
   if (!made) return false;
   Surface().SetPictureServices(&services_.Files, services_.Text, services_.Pictures);
   driver_ = std::make_unique<TRunLumorascreen>(Surface(), MakeTimer(), services_.Data, services_.Files, true);
+  driver_->SetWaitForDecodes(false);
   StartFrameLog(0);
   return true;
 }
