@@ -99,6 +99,20 @@ std::string MakePng(const PngImage& im, const std::string& exif, const std::stri
   return png;
 }
 
+namespace {
+
+// The file a mux holds; the mux is freed.
+std::string Assembled(WebPMux* mux) {
+  WebPData assembled;
+  WebPMuxAssemble(mux, &assembled);
+  std::string result(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  return result;
+}
+
+}  // namespace
+
 std::string MakeWebp(int width, int height, const std::vector<uint8_t>& rgba, bool lossless, const std::string& exif,
                      const std::string& icc) {
   uint8_t* out = nullptr;
@@ -118,12 +132,7 @@ std::string MakeWebp(int width, int height, const std::vector<uint8_t>& rgba, bo
     WebPData p{reinterpret_cast<const uint8_t*>(icc.data()), icc.size()};
     WebPMuxSetChunk(mux, "ICCP", &p, 1);
   }
-  WebPData assembled;
-  WebPMuxAssemble(mux, &assembled);
-  std::string result(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
-  WebPDataClear(&assembled);
-  WebPMuxDelete(mux);
-  return result;
+  return Assembled(mux);
 }
 
 std::string MakeAnimatedWebp(int canvasW, int canvasH, const std::string& frame, int x, int y) {
@@ -140,12 +149,7 @@ std::string MakeAnimatedWebp(int canvasW, int canvasH, const std::string& frame,
   if (WebPMuxPushFrame(mux, &info, 1) != WEBP_MUX_OK || WebPMuxSetCanvasSize(mux, canvasW, canvasH) != WEBP_MUX_OK ||
       WebPMuxSetAnimationParams(mux, &params) != WEBP_MUX_OK)
     throw std::runtime_error("WebP animation failed");
-  WebPData assembled;
-  WebPMuxAssemble(mux, &assembled);
-  std::string result(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
-  WebPDataClear(&assembled);
-  WebPMuxDelete(mux);
-  return result;
+  return Assembled(mux);
 }
 
 std::string MakeJpeg(const Bitmap& picture, const std::string& exif, const std::string& icc, int quality) {

@@ -5,11 +5,7 @@
 set -euo pipefail
 scr=$1 here=$2 samples=$3
 source "$here/wine-env.sh"
-wine_env_work robust
-cp -r "$samples/." "$work/"
-cp "$scr" "$work/Sample Show.scr"
-wine reg add "HKCU\\Software\\Corvantis\\Sample Show" /ve /d "$(winpath "$work")" /f >/dev/null
-cd "$work"
+wine_env_sample_show robust "$samples" "$scr"
 xdotool mousemove 512 384
 
 # Every picture's read is held until the test lets it go: the show has nothing to show yet.

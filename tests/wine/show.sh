@@ -4,11 +4,7 @@
 set -euo pipefail
 scr=$1 here=$2 samples=$3
 source "$here/wine-env.sh"
-wine_env_work show
-cp -r "$samples/." "$work/"
-cp "$scr" "$work/Sample Show.scr"
-wine reg add "HKCU\\Software\\Corvantis\\Sample Show" /ve /d "$(winpath "$work")" /f >/dev/null
-cd "$work"
+wine_env_sample_show show "$samples" "$scr"
 xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
 wine "Sample Show.scr" /s &
 pid=$!

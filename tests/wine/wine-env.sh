@@ -114,6 +114,16 @@ wine_env_work_cleanup() {
   wine_env_cleanup
 }
 
+# A work folder ($1) holding the sample show ($2) and the saver ($3) as "Sample Show.scr", whose
+# builder folder the registry names; the current folder becomes it.
+wine_env_sample_show() {
+  wine_env_work "$1"
+  cp -r "$2/." "$work/"
+  cp "$3" "$work/Sample Show.scr"
+  wine reg add "HKCU\\Software\\Corvantis\\Sample Show" /ve /d "$(winpath "$work")" /f >/dev/null
+  cd "$work"
+}
+
 # Waits (at most $2 seconds) for a visible window named $1 that is smaller than the screen (a
 # message box or dialog, not a show window of the same name) and puts the pointer over its
 # middle: without a window manager the keyboard goes to the window under the pointer.
