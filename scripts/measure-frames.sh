@@ -22,6 +22,17 @@ elif [ "${1:-}" = --styles ]; then
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/wine/wine-loaders.sh"
+# Under qemu's emulation the figures would be qemu's, not the saver's.
+if [ "${LUMORA_EMULATED32:-0}" = 1 ]; then
+  echo "measure-frames: under emulation the figures measure qemu, not the saver: nothing is reported" >&2
+  exit 2
+fi
+if [ -n "${LUMORA_SCR:-}" ] && [ "$(od -An -tx1 -j "$(od -An -tu4 -j60 -N4 "$LUMORA_SCR" | tr -d ' ')" -N6 \
+     "$LUMORA_SCR" | tr -d ' \n')" = 504500004c01 ] && ! wine32_runs; then
+  echo "measure-frames: $LUMORA_SCR is a 32-bit saver, which this kernel runs only under emulation:" \
+       "its figures would measure qemu, not the saver" >&2
+  exit 2
+fi
 choose_wine_tree
 tree=$wine_tree
 echo "== $wine_tree_says"

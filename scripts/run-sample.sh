@@ -4,21 +4,42 @@
 # Xvfb display for SECONDS, screenshots are saved, and the show is ended with a key.
 # With --config the settings dialog opens instead (without a display: a screenshot, then
 # Cancel).
-#   scripts/run-sample.sh [SECONDS]     scripts/run-sample.sh --config
+# With --32 the 32-bit saver runs, under emulation (qemu) where this kernel runs no 32-bit
+# programs.
+#   scripts/run-sample.sh [--32] [SECONDS]     scripts/run-sample.sh [--32] --config
 # `lumora record` plays the show without Wine or a display: see the README.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-config=0
+config=0 want32=0
+args=("$@")
+if [ "${1:-}" = --32 ]; then want32=1; shift; fi
 if [ "${1:-}" = --config ]; then config=1; shift; fi
 seconds=${1:-20}
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" native >/dev/null
-# The 32-bit saver where this kernel runs 32-bit programs, the 64-bit one elsewhere.
 source "$root/tests/wine/wine-loaders.sh"
-choose_wine_tree
-tree=$wine_tree
-echo "== $wine_tree_says"
-bash "$root/scripts/build.sh" "$tree" >/dev/null
+if [ "${LUMORA_EMULATED32:-0}" != 1 ]; then
+  bash "$root/scripts/setup.sh"
+  bash "$root/scripts/build.sh" native >/dev/null
+fi
+if [ "$want32" = 1 ]; then
+  tree=win32
+  if [ "${LUMORA_EMULATED32:-0}" = 1 ]; then
+    echo "== the 32-bit saver (build/win32), under emulation: Wine's 32-bit loader under qemu-i386"
+  elif ! wine32_route; then
+    echo "run-sample: the 32-bit saver cannot run here: $wine32_missing" >&2
+    exit 1
+  elif [ "$wine32_how" = emulated ]; then
+    bash "$root/scripts/build.sh" win32 >/dev/null
+    exec bash "$root/tests/wine/emulated32.sh" bash "$0" "${args[@]}"
+  else
+    echo "== the 32-bit saver (build/win32)"
+  fi
+else
+  # The 32-bit saver where this kernel runs 32-bit programs, the 64-bit one elsewhere.
+  choose_wine_tree
+  tree=$wine_tree
+  echo "== $wine_tree_says$([ "$tree" = win64 ] && echo " (--32 runs the 32-bit one under emulation)")"
+fi
+[ "${LUMORA_EMULATED32:-0}" = 1 ] || bash "$root/scripts/build.sh" "$tree" >/dev/null
 export LUMORA_WINE_STATE="$root/build/$tree/wine" LUMORA_WINE_ARCH=$tree
 [ -n "${DISPLAY:-}" ] && export LUMORA_USE_DISPLAY=1
 export LUMORA_SCREEN=1280x800x24

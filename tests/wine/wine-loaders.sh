@@ -28,3 +28,15 @@ choose_wine_tree() {
     wine_tree=win64 wine_tree_says="the 64-bit saver (build/win64), because $wine32_missing"
   fi
 }
+
+# How the 32-bit build runs here: sets wine32_how to native (this kernel runs 32-bit programs)
+# or emulated (Wine's 32-bit loader under qemu, tests/wine/emulated32.sh); otherwise fails,
+# saying why in wine32_missing.
+wine32_route() {
+  if wine32_runs; then wine32_how=native; return 0; fi
+  local why=$wine32_missing
+  source "$(dirname "${BASH_SOURCE[0]}")/emulation.sh"
+  if wine32_emulation_works; then wine32_how=emulated; return 0; fi
+  wine32_missing="$why, and $emulation_missing"
+  return 1
+}
