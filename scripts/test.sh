@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # Everything from a fresh Debian 12 machine: installs what is missing, builds the native and
-# both Windows trees, runs the unit tests (native, sanitized) and the Windows tests under Wine:
-# against the 64-bit build always, against the 32-bit build where this kernel runs 32-bit
-# programs.
+# both Windows trees, runs the unit tests (native, sanitized) and the Windows tests under Wine
+# against both builds: the 32-bit one natively where this kernel runs 32-bit programs, under
+# emulation elsewhere. Each part says how long the one before it took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+part_start=$SECONDS part_name="set-up"
+timings=()
+part() {  # ends the part that ran, begins the next
+  timings+=("$part_name: $((SECONDS - part_start)) s")
+  part_name=$1 part_start=$SECONDS
+  echo "== $1"
+}
 bash "$root/scripts/setup.sh"
+part "builds: native, ThreadSanitizer, both Windows trees"
 bash "$root/scripts/build.sh" all
 bash "$root/scripts/check-executables.sh"
-echo "== unit tests (native, AddressSanitizer + UBSan)"
+part "unit tests (native, AddressSanitizer + UBSan)"
 ctest --test-dir "$root/build/native" -L unit --output-on-failure -j "$(nproc)"
-echo "== threaded run loop (ThreadSanitizer)"
+part "threaded run loop (ThreadSanitizer)"
 ctest --test-dir "$root/build/tsan" -L tsan --output-on-failure
-echo "== fuzz targets: their corpora, then 20 s of new inputs each"
+part "fuzz targets: their corpora, then 20 s of new inputs each"
 bash "$root/scripts/fuzz.sh" --replay
 bash "$root/scripts/fuzz.sh" 20
+part "which Windows builds run here"
 source "$root/tests/wine/wine-loaders.sh"
 if wine32_route; then run32=1; why=""; else run32=0; why=$wine32_missing; fi
 if [ "$run32" = 1 ]; then
@@ -22,22 +31,21 @@ if [ "$run32" = 1 ]; then
 else
   echo "== Wine tests: only the 64-bit build is tested, because $why"
 fi
-start=$SECONDS
-echo "== Windows tests under Wine: the 64-bit build"
+part "Windows tests under Wine: the 64-bit build"
 ctest --test-dir "$root/build/win64" -L wine --output-on-failure --no-tests=error
-said=("the 64-bit build: tested natively ($((SECONDS - start)) s)")
+said=("the 64-bit build: tested natively")
 if [ "$run32" = 1 ]; then
-  start=$SECONDS
-  echo "== Windows tests under Wine: the 32-bit build ($wine32_how)"
+  part "Windows tests under Wine: the 32-bit build ($wine32_how)"
   if [ "$wine32_how" = native ]; then
     ctest --test-dir "$root/build/win32" -L wine --output-on-failure --no-tests=error
-    said+=("the 32-bit build: tested natively ($((SECONDS - start)) s)")
+    said+=("the 32-bit build: tested natively")
   else
     bash "$root/tests/wine/emulated32.sh" ctest --test-dir "$root/build/win32" -L wine --output-on-failure --no-tests=error
-    said+=("the 32-bit build: tested under emulation, Wine's 32-bit loader under qemu-i386 ($((SECONDS - start)) s)")
+    said+=("the 32-bit build: tested under emulation (Wine's 32-bit loader under qemu-i386)")
   fi
 else
   said+=("the 32-bit build: built but not tested under Wine, because $why")
 fi
-echo "== Wine tests passed"
+part "all passed"
+for line in "${timings[@]}"; do echo "   $line"; done
 for line in "${said[@]}"; do echo "== $line"; done
