@@ -264,7 +264,9 @@ bool TRunLumorascreen::NextPicture() {
     std::unique_ptr<Decode> ready = std::move(prefetch_);
     ready->worker.join();
     const Prefetch& p = *ready->result;
-    if (p.ok && files_.Stamp(nextPicture_) != p.stamp) {
+    // Decoded or not, a file changed since is read again: a decode that failed may have read
+    // it half written.
+    if (files_.Stamp(nextPicture_) != p.stamp) {
       StartPrefetch();
       return NextPicture();
     }
