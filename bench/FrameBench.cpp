@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "slideshow/FrameRenderer.h"
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 #include "slideshow/Random.h"
 #include "tools/HeadlessHost.h"
 

@@ -16,7 +16,7 @@
 #include "pictures/JpegDecoder.h"
 #include "pictures/PictureMetadata.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 #include "show/RunLumorascreen.h"
 #include "tools/HeadlessHost.h"
 #include "tools/VirtualHost.h"

@@ -12,7 +12,7 @@
 #include "../tests/unit/MemoryFileSystem.h"
 #include "pictures/PictureLoader.h"
 #include "platform/Platform.h"
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 #include "tools/HeadlessHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

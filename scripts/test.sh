@@ -12,6 +12,7 @@ part() {  # ends the part that ran, begins the next
   part_name=$1 part_start=$SECONDS
   echo "== $1"
 }
+bash "$root/scripts/check-floors.sh"
 bash "$root/scripts/setup.sh"
 part "builds: native, ThreadSanitizer, both Windows trees"
 bash "$root/scripts/build.sh" all

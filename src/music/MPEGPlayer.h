@@ -11,8 +11,8 @@
 #include <string>
 
 #include "MpegApi.h"
-#include "platform/DynamicLibrary.h"
-#include "platform/Timer.h"
+#include "system/DynamicLibrary.h"
+#include "system/Timer.h"
 
 namespace lumora {
 

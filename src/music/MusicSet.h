@@ -14,7 +14,7 @@
 
 #include "music/MPEGPlayer.h"
 #include "music/MciPlayer.h"
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 #include "settings/SaverSetting.h"
 #include "slideshow/Random.h"
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "pictures/Resample.h"
-#include "slideshow/Lumorascreen.h"
 #include "slideshow/PixelOps.h"
 #include "slideshow/Random.h"
 

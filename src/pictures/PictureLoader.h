@@ -10,7 +10,7 @@
 
 #include "pictures/Composition.h"
 #include "pictures/PictureMetadata.h"
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 #include "slideshow/Picture.h"
 
 namespace lumora {

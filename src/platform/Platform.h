@@ -9,8 +9,8 @@
 
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
-#include "platform/FileSystem.h"
-#include "platform/Registry.h"
+#include "system/FileSystem.h"
+#include "system/Registry.h"
 
 namespace lumora {
 

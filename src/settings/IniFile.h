@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 #include "settings/IniDocument.h"
 
 namespace lumora {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 #include "settings/IniFile.h"
 #include "settings/MediaList.h"
 #include "settings/SaverLocation.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/FileSystem.h"
-#include "platform/Registry.h"
+#include "system/FileSystem.h"
+#include "system/Registry.h"
 
 namespace lumora {
 

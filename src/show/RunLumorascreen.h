@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/FileSystem.h"
-#include "platform/Timer.h"
+#include "system/FileSystem.h"
+#include "system/Timer.h"
 #include "settings/SaverData.h"
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 
 namespace lumora {
 

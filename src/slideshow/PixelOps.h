@@ -55,4 +55,9 @@ class Swinger {
   std::vector<Run> runs_;  // the columns of each row whose source lies in the picture
 };
 
+// Draws graphic unscaled over r, in as many rows and columns as cover it; only the pixels
+// inside within.
+void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier,
+              const Rect& within = kEverywhere);
+
 }  // namespace lumora

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "platform/SurfaceHost.h"
-#include "slideshow/Lumorascreen.h"
+#include "slideshow/SurfaceHost.h"
+#include "show/Lumorascreen.h"
 
 namespace lumora {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "pictures/PictureLoader.h"
-#include "platform/FileSystem.h"
-#include "platform/Registry.h"
+#include "system/FileSystem.h"
+#include "system/Registry.h"
 
 namespace lumora {
 

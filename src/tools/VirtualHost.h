@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/SurfaceHost.h"
-#include "platform/Timer.h"
-#include "slideshow/Lumorascreen.h"
+#include "slideshow/SurfaceHost.h"
+#include "system/Timer.h"
+#include "show/Lumorascreen.h"
 
 namespace lumora {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "MpegApi.h"
-#include "platform/DynamicLibrary.h"
+#include "system/DynamicLibrary.h"
 
 namespace lumora::test {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "PixelTestSupport.h"
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 
 namespace lumora {
 namespace {

@@ -1,7 +1,7 @@
 // A timer that only records how it is set; the test fires it by calling OnTimer.
 #pragma once
 
-#include "platform/Timer.h"
+#include "system/Timer.h"
 
 namespace lumora::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 #include "settings/Text.h"
 
 namespace lumora::test {

@@ -10,7 +10,7 @@
 #include "pictures/PngDecoder.h"
 #include "pictures/Resample.h"
 #include "pictures/WebpDecoder.h"
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 #include "tools/HeadlessHost.h"
 
 namespace lumora {

@@ -8,7 +8,7 @@
 #include "TempFolder.h"
 #include "pictures/PictureLoader.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 #include "tools/HeadlessHost.h"
 
 namespace lumora {

@@ -2,7 +2,7 @@
 // backslashes are separators and a ".dll" file is looked for as ".so".
 #include <dlfcn.h>
 
-#include "platform/DynamicLibrary.h"
+#include "system/DynamicLibrary.h"
 #include "platform/Platform.h"
 
 namespace lumora {

@@ -3,7 +3,7 @@
 // Windows-style data files work on Linux paths too.
 #pragma once
 
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 
 namespace lumora {
 

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "dialog/ConfigModel.h"
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 #include "settings/SaverData.h"
 
 namespace lumora {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/SurfaceHost.h"
+#include "slideshow/SurfaceHost.h"
 #include "platform/win32/Win32Timer.h"
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 
 namespace lumora {
 

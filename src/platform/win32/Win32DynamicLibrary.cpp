@@ -3,7 +3,7 @@
 // folder and PATH, where a planted DLL of that name would run inside the saver.
 #include <windows.h>
 
-#include "platform/DynamicLibrary.h"
+#include "system/DynamicLibrary.h"
 #include "platform/Platform.h"
 #include "platform/win32/SaverText.h"
 

@@ -2,7 +2,7 @@
 // saver's text (SaverText.h), listed names come back in the same form.
 #pragma once
 
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 
 namespace lumora {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/Timer.h"
+#include "system/Timer.h"
 
 namespace lumora {
 

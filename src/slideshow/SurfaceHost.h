@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/MainThreadQueue.h"
+#include "system/MainThreadQueue.h"
 #include "slideshow/Geometry.h"
 
 namespace lumora {

@@ -1,6 +1,6 @@
-#include "slideshow/AnimateThread.h"
+#include "show/AnimateThread.h"
 
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 
 namespace lumora {
 

@@ -11,8 +11,8 @@
 
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
-#include "platform/FileSystem.h"
-#include "platform/SurfaceHost.h"
+#include "system/FileSystem.h"
+#include "slideshow/SurfaceHost.h"
 #include "slideshow/Bitmap.h"
 #include "slideshow/FrameRenderer.h"
 #include "slideshow/Geometry.h"
@@ -195,10 +195,5 @@ class TLumorascreen : public TCustomLumorascreen {
  public:
   using TCustomLumorascreen::TCustomLumorascreen;
 };
-
-// Draws graphic unscaled over r, in as many rows and columns as cover it; only the pixels
-// inside within.
-void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier,
-              const Rect& within = kEverywhere);
 
 }  // namespace lumora

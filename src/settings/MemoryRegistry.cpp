@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "system/Registry.h"
 
 #include "settings/Text.h"
 

@@ -1,4 +1,4 @@
-#include "platform/MainThreadQueue.h"
+#include "system/MainThreadQueue.h"
 
 namespace lumora {
 

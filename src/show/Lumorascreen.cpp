@@ -1,24 +1,12 @@
-#include "slideshow/Lumorascreen.h"
+#include "show/Lumorascreen.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "pictures/PictureLoader.h"
-#include "slideshow/AnimateThread.h"
+#include "show/AnimateThread.h"
 
 namespace lumora {
-
-void TileDraw(Bitmap& canvas, const Rect& r, const Bitmap& graphic, PixelCopier& copier, const Rect& within) {
-  if (graphic.Empty()) return;
-  const int32_t gw = graphic.Width(), gh = graphic.Height();
-  const int32_t rows = r.Height() / gh + 1, columns = r.Width() / gw + 1;
-  for (int32_t row = 0; row < rows; ++row)
-    for (int32_t column = 0; column < columns; ++column) {
-      const Rect tile{r.Left + column * gw, r.Top + row * gh, r.Left + (column + 1) * gw, r.Top + (row + 1) * gh};
-      const Rect seen = Intersection(tile, within);
-      if (seen.Width() > 0 && seen.Height() > 0) copier.Copy(canvas, tile, graphic, Rect{0, 0, gw, gh}, within);
-    }
-}
 
 TCustomLumorascreen::TCustomLumorascreen(SurfaceHost& host) : host_(host) { Compose.Random = &renderer_.Random; }
 
