@@ -62,8 +62,16 @@ constexpr const char* kHelpEnd =
     "run in it are replaced. Every output is opened before the work starts.\n";
 
 void PrintHelp(FILE* to, const char* command) {
-  for (const CommandHelp& h : kHelp)
-    if (!command || std::strcmp(command, h.Command) == 0) std::fputs(h.Text, to);
+  for (const CommandHelp& h : kHelp) {
+    if (command && std::strcmp(command, h.Command) != 0) continue;
+    const char* text = h.Text;
+    // A command's help alone begins as the whole help does.
+    if (command && std::strncmp(text, "usage: ", 7) != 0) {
+      while (*text == ' ') ++text;
+      std::fputs("usage: ", to);
+    }
+    std::fputs(text, to);
+  }
   if (!command) std::fputs(kHelpEnd, to);
 }
 
