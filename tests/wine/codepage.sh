@@ -33,6 +33,6 @@ cd "$show"
 xdotool mousemove 512 384
 wine "Sample Show.scr" /s &
 pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
+wait_for_window "Screen Show" >/dev/null
 screen_shows_pictures_and_moves_on
 key_ends_show_after_message

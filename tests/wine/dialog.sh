@@ -20,13 +20,13 @@ win=""
 open_dialog() {
   wine "Sample Show.scr" /c &
   pid=$!
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name "Image Saver Setting" | head -1)
+  win=$(wait_for_window "Image Saver Setting")
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$win")"  # X Y WIDTH HEIGHT of the client area
 }
 click_at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.3; }
 expect_closed() {
-  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+  for _ in $(seq 120); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
   if kill -0 "$pid" 2>/dev/null; then echo "the dialog did not close ($1)"; exit 1; fi
   wait "$pid"
   pid=""

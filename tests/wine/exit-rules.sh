@@ -17,7 +17,7 @@ start_show() {  # the [Set] lines of the show
   xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
   wine Exit.scr /s &
   pid=$!
-  timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
+  wait_for_window "Screen Show" >/dev/null
   sleep 2.5  # past the mouse move that Wine sends when the window appears
 }
 ended_within() {  # seconds

@@ -45,7 +45,7 @@ cd "$work/elsewhere"
 xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
 wine "$(winpath "$work/show")\\Made Show.scr" /s &
 pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
+wait_for_window "Screen Show" >/dev/null
 # The background is plain black: many colours on the screen are a picture's.
 screen_shows_pictures_and_moves_on
 key_ends_show_after_message

@@ -43,7 +43,7 @@ show_start() {
   : >"$LUMORA_MUSIC_LOG"
   wine "Music Show.scr" /s &
   pid=$!
-  timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
+  wait_for_window "Screen Show" >/dev/null
 }
 show_end() {
   xdotool key space

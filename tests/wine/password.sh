@@ -37,7 +37,7 @@ echo no >answer
 xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
 wine Locked.scr /s &
 pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
+wait_for_window "Screen Show" >/dev/null
 sleep 2.5
 xdotool key space
 await_asked 1

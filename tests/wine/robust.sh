@@ -17,7 +17,7 @@ held="$(winpath "$work")\\Candy.jpg"
 : >"$work/Candy.jpg.hold"
 LUMORA_TEST_HOLD_READS=$held wine "Sample Show.scr" /s &
 pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
+wait_for_window "Screen Show" >/dev/null
 sleep 3  # turn after turn finds the picture still decoding
 key_ends_show_after_message
 [ -f "$work/Candy.jpg.hold" ]
@@ -28,7 +28,7 @@ rm -f "$work/Candy.jpg.hold"
 cp "$samples/Sample Show.002" "Sample Show.002"
 LUMORA_TEST_FAIL_PAINTS=3 wine "Sample Show.scr" /s &
 pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
+wait_for_window "Screen Show" >/dev/null
 screen_shows_pictures_and_moves_on
 kill -0 "$pid"
 key_ends_show_after_message

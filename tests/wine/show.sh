@@ -8,7 +8,7 @@ wine_env_sample_show show "$samples" "$scr"
 xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
 wine "Sample Show.scr" /s &
 pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name "Screen Show" >/dev/null
+wait_for_window "Screen Show" >/dev/null
 # Pictures arrive over the tiled background, then change.
 screen_shows_pictures_and_moves_on
 # A second copy, in any mode, ends at once without a window.

@@ -124,6 +124,21 @@ wine_env_sample_show() {
   cd "$work"
 }
 
+# Waits (at most $2 seconds, 60 unless given) for a visible window named $1 and prints its id.
+# xdotool's own --sync gives up on an X error, which a window destroyed during its search
+# raises (Wine takes seconds to tear a window down, more under emulation): the search is tried
+# again instead.
+wait_for_window() {
+  local name=$1 deadline=$((SECONDS + ${2:-60})) found
+  while [ $SECONDS -lt $deadline ]; do
+    found=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1) || true
+    if [ -n "$found" ]; then echo "$found"; return 0; fi
+    sleep 0.2
+  done
+  echo "no visible window \"$name\" appeared" >&2
+  return 1
+}
+
 # Waits (at most $2 seconds) for a visible window named $1 that is smaller than the screen (a
 # message box or dialog, not a show window of the same name) and puts the pointer over its
 # middle: without a window manager the keyboard goes to the window under the pointer.
