@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <system_error>
 
 #include "pictures/PictureLoader.h"
@@ -112,35 +113,35 @@ bool SystemFile(const std::string& name) {
          folded == FoldedText("ehthumbs.db");
 }
 
+std::span<const Accepted> KindsOf(Kind kind) {
+  if (kind == Kind::Pictures) return kPictureKinds;
+  return kMusicKinds;
+}
+
+// What the saver takes of a file of this name; nothing when it takes no such file.
+const Accepted* FindKind(const std::string& name, Kind kind) {
+  const std::string ext = UpperExtension(name);
+  for (const Accepted& a : KindsOf(kind))
+    if (ext == a.Ext) return &a;
+  return nullptr;
+}
+
+// ".jpg, .jpeg and .gif"
 std::string KindList(Kind kind) {
   std::vector<std::string> exts;
-  const auto add = [&](const char* ext) {
-    std::string e = ext;
+  for (const Accepted& a : KindsOf(kind)) {
+    std::string e = a.Ext;
     for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (std::find(exts.begin(), exts.end(), e) == exts.end()) exts.push_back(e);
-  };
-  if (kind == Kind::Pictures)
-    for (const Accepted& a : kPictureKinds) add(a.Ext);
-  else
-    for (const Accepted& a : kMusicKinds) add(a.Ext);
+  }
   std::string out;
   for (size_t i = 0; i < exts.size(); ++i) out += (i == 0 ? "" : i + 1 == exts.size() ? " and " : ", ") + exts[i];
   return out;
 }
 
-bool AcceptedExtension(const std::string& name, Kind kind) {
-  const std::string ext = UpperExtension(name);
-  if (kind == Kind::Pictures) return std::any_of(std::begin(kPictureKinds), std::end(kPictureKinds), [&](const Accepted& a) { return ext == a.Ext; });
-  return std::any_of(std::begin(kMusicKinds), std::end(kMusicKinds), [&](const Accepted& a) { return ext == a.Ext; });
-}
-
 std::optional<std::string> FirstBytes(const std::string& path, size_t n) {
-  std::ifstream in(U8Path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(n, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(n));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
+  bool truncated = false;
+  return LocalFiles().ReadFilePrefix(path, n, truncated);
 }
 
 void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
@@ -151,13 +152,7 @@ void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
     return;
   }
   if (!e.is_regular_file(ec)) return out.Left.push_back({path, "not a regular file"});
-  const std::string ext = UpperExtension(name);
-  const Accepted* found = nullptr;
-  if (kind == Kind::Pictures) {
-    for (const Accepted& a : kPictureKinds) if (ext == a.Ext) found = &a;
-  } else {
-    for (const Accepted& a : kMusicKinds) if (ext == a.Ext) found = &a;
-  }
+  const Accepted* found = FindKind(name, kind);
   if (!found) {
     return out.Left.push_back({path, std::string(kind == Kind::Pictures ? "not a kind of picture the saver shows"
                                                                          : "not a kind of music the saver plays") +
@@ -190,7 +185,7 @@ bool PicturesBelow(const fs::path& folder, Kind kind) {
       if (it->is_directory(ec)) it.disable_recursion_pending();
       continue;
     }
-    if (it.depth() > 0 && AcceptedExtension(name, kind)) return true;
+    if (it.depth() > 0 && FindKind(name, kind)) return true;
   }
   return false;
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -64,30 +65,25 @@ inline std::wstring WideText(std::string_view s) {
   return Widen(s, CP_ACP);
 }
 
-// Where the part of a path that begins at `at` ends. In the double-byte code pages (932, 936,
-// 949, 950) byte 0x5C is also the second byte of many characters (表 is 0x95 0x5C), so a part
-// in the code page is scanned character by character; a part in UTF-8 never holds that byte
-// inside a character.
-inline size_t PathPartEnd(std::string_view path, size_t at) {
-  size_t plain = path.find_first_of("\\/", at);
-  if (plain == std::string_view::npos) plain = path.size();
-  const std::string_view part = path.substr(at, plain - at);
-  if (Ascii(part) || Utf8BeyondCodePage(part)) return plain;
-  for (size_t i = at; i < path.size(); ++i) {
-    const auto c = static_cast<unsigned char>(path[i]);
-    if (c == '\\' || c == '/') return i;
-    if (IsDBCSLeadByte(c) && i + 1 < path.size()) ++i;
-  }
-  return path.size();
-}
-
-// A path, part by part: a folder from a data file and a listed name may differ in form.
+// A path, part by part: a folder from a data file and a listed name may differ in form. In the
+// double-byte code pages (932, 936, 949, 950) byte 0x5C is also the second byte of many
+// characters (表 is 0x95 0x5C), so a part in the code page ends where the code page's
+// characters say; a part in UTF-8 never holds that byte inside a character.
 inline std::wstring WidePathText(std::string_view path) {
   std::wstring out;
   size_t at = 0;
   while (at <= path.size()) {
-    const size_t end = PathPartEnd(path, at);
-    out += WideText(path.substr(at, end - at));
+    size_t end = std::min(path.find_first_of("\\/", at), path.size());
+    const std::string_view bytes = path.substr(at, end - at);
+    if (Ascii(bytes)) {
+      out.append(bytes.begin(), bytes.end());
+    } else if (Utf8BeyondCodePage(bytes)) {
+      out += Widen(bytes, CP_UTF8, MB_ERR_INVALID_CHARS);
+    } else {
+      for (end = at; end < path.size() && path[end] != '\\' && path[end] != '/'; ++end)
+        if (IsDBCSLeadByte(static_cast<unsigned char>(path[end])) && end + 1 < path.size()) ++end;
+      out += Widen(path.substr(at, end - at), CP_ACP);
+    }
     if (end < path.size()) out += path[end] == '/' ? L'/' : L'\\';
     at = end + 1;
   }
