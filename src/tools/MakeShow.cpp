@@ -17,7 +17,7 @@
 #include "settings/SaverData.h"
 #include "settings/SaverSetting.h"
 #include "settings/Text.h"
-#include "tools/Options.h"
+#include "tools/CommandLine.h"
 #include "tools/Record.h"
 
 namespace lumora {
@@ -367,8 +367,6 @@ struct Options {
   std::optional<std::vector<int>> Transitions;
 };
 
-constexpr const char* kCaptionPlaces[] = {"none", "below", "above", "bottom", "top"};
-
 // "1-20,25,30-31": styles from 1 to 127.
 std::optional<std::vector<int>> ParseStyles(const std::string& text) {
   std::vector<int> styles;
@@ -393,96 +391,99 @@ std::optional<int32_t> ParseColour(std::string text) {  // RRGGBB, '#' optional
   return static_cast<int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
 
-std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::optional<std::string> v;
-    const auto value = [&]() -> bool {
-      if (i + 1 >= args.size()) return false;
-      v = ArgumentToUtf8(args[++i]);
+// A text value, refused when empty if it must not be.
+bool SetText(const OptionValue& v, std::string& into, bool mayBeEmpty) {
+  if (!mayBeEmpty && v.Text.empty()) return false;
+  into = v.Text;
+  return true;
+}
+
+constexpr OptionRow<Options> kMakeShowOptions[] = {
+    {"--name", "NAME", "the show's name: NAME.scr and NAME.002 (required)", "--name needs the show's name",
+     [](Options& o, const OptionValue& v) { return SetText(v, o.Name, false); }},
+    {"--pictures", "DIR", "a folder of pictures; given again for more (one at least)", "--pictures needs a folder",
+     [](Options& o, const OptionValue& v) { return o.PictureFolders.push_back(v.Text), true; }},
+    {"--subfolders", nullptr, "take the folders' subfolders too", nullptr,
+     [](Options& o, const OptionValue&) { return o.Subfolders = true; }},
+    {"--music", "DIR", "a folder of music", "--music needs a folder",
+     [](Options& o, const OptionValue& v) { return (o.MusicFolder = v.Text).has_value(); }},
+    {"--author", "TEXT", "the show's author", "--author needs a name",
+     [](Options& o, const OptionValue& v) { return SetText(v, o.Author, true); }},
+    {"--exit-message", "TEXT", "said when the show ends (a line break as a new line)", "--exit-message needs a text",
+     [](Options& o, const OptionValue& v) { return SetText(v, o.ExitMessage, true); }},
+    {"--interval", "SECONDS", "how long each picture is shown, from 1 to 1000 (6)",
+     "--interval takes seconds from 1 to 1000",
+     [](Options& o, const OptionValue& v) { return SetWhole(v, 1, 1000, o.Interval); }},
+    {"--speed", "1-5", "how fast the transitions run, 1 fastest (3)", "--speed takes 1 (fastest) to 5 (slowest)",
+     [](Options& o, const OptionValue& v) { return SetWhole(v, 1, 5, o.Speed); }},
+    {"--order", "random|list", "the pictures shuffled or in their order (random)", "--order takes random or list",
+     [](Options& o, const OptionValue& v) { return SetEither(v, "list", "random", o.RandomOrder); }},
+    {"--picture-size", "shrink|fill", "shrink: only larger pictures are scaled down (shrink)",
+     "--picture-size takes shrink or fill",
+     [](Options& o, const OptionValue& v) { return SetEither(v, "shrink", "fill", o.Fill); }},
+    {"--captions", "none|below|above|bottom|top", "where captions go (none)",
+     "--captions takes none, below, above, bottom or top",
+     [](Options& o, const OptionValue& v) {
+       return o.PositionGiven = SetChoice(v, {"none", "below", "above", "bottom", "top"}, o.Position);
+     }},
+    {"--captions-from", "names|metadata",
+     "the file names, or each photo's own description or date, else its name; bottom unless --captions (names)",
+     "--captions-from takes names or metadata",
+     [](Options& o, const OptionValue& v) { return SetEither(v, "names", "metadata", o.CaptionsFromMetadata); }},
+    {"--caption-extensions", nullptr, "captions keep the names' extensions", nullptr,
+     [](Options& o, const OptionValue&) { return o.CaptionExtensions = true; }},
+    {"--font", "NAME", "the captions' font (Arial)", "--font needs a font name",
+     [](Options& o, const OptionValue& v) { return SetText(v, o.Font, false); }},
+    {"--font-size", "POINTS", "the captions' size, from 4 to 200 (20)", "--font-size takes points from 4 to 200",
+     [](Options& o, const OptionValue& v) { return SetWhole(v, 4, 200, o.FontSize); }},
+    {"--background", "RRGGBB", "the colour around the pictures (000000)",
+     "--background takes a colour as RRGGBB (ff8000 is orange)",
+     [](Options& o, const OptionValue& v) {
+       const std::optional<int32_t> c = ParseColour(v.Text);
+       if (c) o.Background = *c;
+       return c.has_value();
+     }},
+    {"--exit-on", "mouse|click|key|escape", "what ends the show (click: a click or a key)",
+     "--exit-on takes mouse, click, key or escape",
+     [](Options& o, const OptionValue& v) {
+       int on = 0;
+       return SetChoice(v, {"mouse", "click", "key", "escape"}, on) && SetText(v, o.ExitOn, false);
+     }},
+    {"--transitions", "1-20,25", "the transition styles to use, from 1 to 127 (all)",
+     "--transitions takes styles from 1 to 127, as 1-20,25",
+     [](Options& o, const OptionValue& v) { return (o.Transitions = ParseStyles(v.Text)).has_value(); }},
+    {"--link", nullptr, "entries name the original files instead of copies", nullptr,
+     [](Options& o, const OptionValue&) { return o.Link = true; }},
+    {"--64-bit", nullptr, "the 64-bit saver (32-bit unless given)", nullptr,
+     [](Options& o, const OptionValue&) { return o.Wide = true; }},
+    {"--saver", "PATH", "the saver to copy, instead of the one built beside the tool",
+     "--saver needs the path of a saver (.scr)",
+     [](Options& o, const OptionValue& v) { return (o.Saver = v.Text).has_value(); }},
+    {"--replace", nullptr, "write into an existing OUT", nullptr,
+     [](Options& o, const OptionValue&) { return o.Replace = true; }},
+    {"--preview", "OUT.gif", "an animation of the show's first 10 seconds", "--preview needs the path of a .gif",
+     [](Options& o, const OptionValue& v) {
+       o.Preview = v.Text;
+       o.PreviewArgument = v.Raw;
+       return true;
+     }},
+};
+
+constexpr CommandTable<Options> kMakeShowCommand{
+    "make-show --name NAME --pictures DIR [--pictures DIR...] [--music DIR] [options] OUT",
+    "  A show folder OUT, ready to install on Windows: NAME.scr (a copy of the saver), NAME.002\n"
+    "  and copies of the pictures and music in OUT/Pictures and OUT/Music.\n",
+    kMakeShowOptions,
+    [](Options& o, const OptionValue& v) {
+      if (!o.Out.empty()) return false;
+      o.Out = v.Text;
+      o.OutArgument = v.Raw;
       return true;
-    };
-    const auto number = [&](int lo, int hi, int& into) {
-      if (!value()) return false;
-      const auto n = ParseWhole(*v, static_cast<uint64_t>(lo), static_cast<uint64_t>(hi));
-      if (n) into = static_cast<int>(*n);
-      return n.has_value();
-    };
-    if (a == "--name") {
-      if (!value() || v->empty()) return "--name needs the show's name";
-      o.Name = *v;
-    } else if (a == "--pictures") {
-      if (!value()) return "--pictures needs a folder";
-      o.PictureFolders.push_back(*v);
-    } else if (a == "--music") {
-      if (!value()) return "--music needs a folder";
-      o.MusicFolder = *v;
-    } else if (a == "--author") {
-      if (!value()) return "--author needs a name";
-      o.Author = *v;
-    } else if (a == "--exit-message") {
-      if (!value()) return "--exit-message needs a text";
-      o.ExitMessage = *v;
-    } else if (a == "--interval") {
-      if (!number(1, 1000, o.Interval)) return "--interval takes seconds from 1 to 1000";
-    } else if (a == "--speed") {
-      if (!number(1, 5, o.Speed)) return "--speed takes 1 (fastest) to 5 (slowest)";
-    } else if (a == "--order") {
-      if (!value() || (*v != "random" && *v != "list")) return "--order takes random or list";
-      o.RandomOrder = *v == "random";
-    } else if (a == "--picture-size") {
-      if (!value() || (*v != "shrink" && *v != "fill")) return "--picture-size takes shrink or fill";
-      o.Fill = *v == "fill";
-    } else if (a == "--captions") {
-      if (!value()) return "--captions takes none, below, above, bottom or top";
-      const auto* place = std::find(std::begin(kCaptionPlaces), std::end(kCaptionPlaces), *v);
-      if (place == std::end(kCaptionPlaces)) return "--captions takes none, below, above, bottom or top";
-      o.Position = static_cast<int>(place - std::begin(kCaptionPlaces));
-      o.PositionGiven = true;
-    } else if (a == "--captions-from") {
-      if (!value() || (*v != "names" && *v != "metadata")) return "--captions-from takes names or metadata";
-      o.CaptionsFromMetadata = *v == "metadata";
-    } else if (a == "--caption-extensions") {
-      o.CaptionExtensions = true;
-    } else if (a == "--font") {
-      if (!value() || v->empty()) return "--font needs a font name";
-      o.Font = *v;
-    } else if (a == "--font-size") {
-      if (!number(4, 200, o.FontSize)) return "--font-size takes points from 4 to 200";
-    } else if (a == "--background") {
-      std::optional<int32_t> c = value() ? ParseColour(*v) : std::nullopt;
-      if (!c) return "--background takes a colour as RRGGBB (ff8000 is orange)";
-      o.Background = *c;
-    } else if (a == "--exit-on") {
-      if (!value() || (*v != "mouse" && *v != "click" && *v != "key" && *v != "escape"))
-        return "--exit-on takes mouse, click, key or escape";
-      o.ExitOn = *v;
-    } else if (a == "--transitions") {
-      if (!value() || !(o.Transitions = ParseStyles(*v))) return "--transitions takes styles from 1 to 127, as 1-20,25";
-    } else if (a == "--subfolders") {
-      o.Subfolders = true;
-    } else if (a == "--link") {
-      o.Link = true;
-    } else if (a == "--replace") {
-      o.Replace = true;
-    } else if (a == "--64-bit") {
-      o.Wide = true;
-    } else if (a == "--saver") {
-      if (!value()) return "--saver needs the path of a saver (.scr)";
-      o.Saver = *v;
-    } else if (a == "--preview") {
-      if (!value()) return "--preview needs the path of a .gif";
-      o.Preview = *v;
-      o.PreviewArgument = args[i];
-    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      return "unknown option " + a;
-    } else if (o.Out.empty()) {
-      o.Out = ArgumentToUtf8(a);
-      o.OutArgument = a;
-    } else {
-      return "unexpected argument " + a;
-    }
-  }
+    },
+    nullptr, ArgumentToUtf8};
+
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
+  if (auto e = ParseCommandLine(kMakeShowCommand, args, o)) return e;
   if (o.Name.empty()) return "make-show needs --name NAME";
   if (o.PictureFolders.empty()) return "make-show needs at least one --pictures FOLDER";
   if (o.Out.empty()) return "make-show needs the folder to write the show into";
@@ -576,6 +577,8 @@ ShowFileName SafeShowFileName(const std::string& name) {
 }
 
 }  // namespace
+
+std::string MakeShowHelp() { return CommandHelp(kMakeShowCommand); }
 
 int MakeShowCommand(const std::vector<std::string>& args) {
   Options o;

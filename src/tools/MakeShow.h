@@ -8,5 +8,6 @@
 namespace lumora {
 
 int MakeShowCommand(const std::vector<std::string>& args);
+std::string MakeShowHelp();
 
 }  // namespace lumora

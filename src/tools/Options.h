@@ -38,7 +38,6 @@ inline bool ParseSize(const std::string& text, int loW, int loH, int hiW, int hi
   return true;
 }
 
-inline constexpr const char* kSeedRange = "from 0 to 4294967295";
 inline std::optional<uint32_t> ParseSeed(const std::string& text) {
   const auto v = ParseWhole(text, 0, UINT32_MAX);
   if (!v) return std::nullopt;

@@ -10,9 +10,9 @@
 #include "settings/Text.h"
 #include "slideshow/Random.h"
 #include "show/RunLumorascreen.h"
+#include "tools/CommandLine.h"
 #include "tools/FrameOutput.h"
 #include "tools/Inspect.h"
-#include "tools/Options.h"
 #include "tools/VirtualHost.h"
 
 namespace lumora {
@@ -21,55 +21,57 @@ namespace {
 
 constexpr int kFrameMs = 40;  // 25 frames a second
 
-}  // namespace
-
-int RecordCommand(const std::vector<std::string>& args) {
+struct RecordOptions {
   std::optional<std::string> builderFolder, input, output;
   int width = 800, height = 600, seconds = 20;
   uint32_t seed = 1;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (a == "--size") {
-      auto v = value();
-      if (!v || !ParseSize(*v, 16, 16, 7680, 4320, width, height))
-        return Fail("--size takes WIDTHxHEIGHT, from 16x16 to 7680x4320");
-    } else if (a == "--seconds") {
-      auto v = value();
-      std::optional<int32_t> n = v ? ParseDecimal(*v) : std::nullopt;
-      if (!n || *n < 1 || *n > 3600) return Fail("--seconds takes a number from 1 to 3600");
-      seconds = *n;
-    } else if (a == "--seed") {
-      auto v = value();
-      std::optional<uint32_t> n = v ? ParseSeed(*v) : std::nullopt;
-      if (!n) return Fail(std::string("--seed takes a whole number ") + kSeedRange);
-      seed = *n;
-    } else if (a == "--builder-folder") {
-      if (!(builderFolder = value())) return Fail("--builder-folder needs a folder");
-    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      return Fail("unknown option " + a);
-    } else if (!input) {
-      input = a;
-    } else if (!output) {
-      output = a;
-    } else {
-      return Fail("unexpected argument " + a);
-    }
-  }
-  if (!input || !output) return Fail("usage: lumora record SAVER_OR_DATA_FILE [options] OUT");
+};
 
+constexpr OptionRow<RecordOptions> kRecordOptions[] = {
+    {"--size", "WxH", "the frames' size, from 16x16 to 7680x4320 (800x600)",
+     "--size takes WIDTHxHEIGHT, from 16x16 to 7680x4320",
+     [](RecordOptions& o, const OptionValue& v) { return ParseSize(v.Text, 16, 16, 7680, 4320, o.width, o.height); }},
+    {"--seconds", "N", "how long, from 1 to 3600 (20)", "--seconds takes a number from 1 to 3600",
+     [](RecordOptions& o, const OptionValue& v) {
+       const std::optional<int32_t> n = ParseDecimal(v.Text);
+       if (!n || *n < 1 || *n > 3600) return false;
+       o.seconds = *n;
+       return true;
+     }},
+    SeedOption<RecordOptions, &RecordOptions::seed>(),
+    {"--builder-folder", "DIR", "where a saver run from its builder looks for its data file",
+     "--builder-folder needs a folder",
+     [](RecordOptions& o, const OptionValue& v) { return (o.builderFolder = v.Text).has_value(); }},
+};
+
+constexpr CommandTable<RecordOptions> kRecordCommand{
+    "record SAVER_OR_DATA_FILE [options] OUT",
+    "  The show played on a virtual clock, without a display, into BMP frames (OUT a folder) or a\n"
+    "  .gif. Says which pictures could not be shown and why.\n",
+    kRecordOptions, [](RecordOptions& o, const OptionValue& v) {
+      std::optional<std::string>& next = !o.input ? o.input : o.output;
+      if (next) return false;
+      next = v.Text;
+      return true;
+    }};
+
+}  // namespace
+
+std::string RecordHelp() { return CommandHelp(kRecordCommand); }
+
+int RecordCommand(const std::vector<std::string>& args) {
+  RecordOptions o;
+  if (auto e = ParseCommandLine(kRecordCommand, args, o)) return Fail(*e);
+  if (!o.input || !o.output) return Fail("usage: lumora record SAVER_OR_DATA_FILE [options] OUT");
   // A data file stands for the saver beside it.
-  std::string saver = FullPath(*input);
+  std::string saver = FullPath(*o.input);
   if (saver.size() > 4 && SameText(saver.substr(saver.size() - 4), ".002")) saver = saver.substr(0, saver.size() - 4) + ".scr";
   auto files = MakeFileSystem();
   auto registry = MakeRegistry();
   auto text = MakeTextRenderer();
   auto platformPictures = MakePlatformPictures();
   SaverData data;
-  LoadSaverData(data, saver, *files, *registry, builderFolder);
+  LoadSaverData(data, saver, *files, *registry, o.builderFolder);
   if (!data.DataFile->WasRead()) return Fail("cannot read " + data.Location.DataFilePath);
   // What is wrong with the show is said before it plays; a show with nothing to show is not
   // recorded at all.
@@ -83,15 +85,15 @@ int RecordCommand(const std::vector<std::string>& args) {
   ReportUnshowable(CheckPictures(data.Settings.Pictures.Items(), *files, platformPictures.get()));
 
   std::string error;
-  std::unique_ptr<FrameOutput> sink = OpenFrameOutput(*output, width, height, kFrameMs, true, error);
+  std::unique_ptr<FrameOutput> sink = OpenFrameOutput(*o.output, o.width, o.height, kFrameMs, true, error);
   if (!sink) return Fail(error);
 
   // The show exactly as a window runs it, on a virtual clock: frames are timed in place.
   VirtualHost host;
-  SetRandomClock([&host, seed] { return static_cast<uint32_t>(host.Now()) ^ (seed * 2654435761u); });
+  SetRandomClock([&host, seed = o.seed] { return static_cast<uint32_t>(host.Now()) ^ (seed * 2654435761u); });
   TLumorascreen surface(host);
   host.Surface = &surface;
-  surface.SetBounds(0, 0, width, height);
+  surface.SetBounds(0, 0, o.width, o.height);
   surface.SetThreaded(false);
   surface.SetPictureServices(files.get(), text.get(), platformPictures.get());
   TRunLumorascreen driver(surface, host.MakeTimer(), data, *files, false);
@@ -105,10 +107,10 @@ int RecordCommand(const std::vector<std::string>& args) {
     ok = host.Paints() == paints ? sink->Repeat() : sink->Add(surface.PaintBuffer());
     paints = host.Paints();
   };
-  while (host.Now() < static_cast<uint64_t>(seconds) * 1000 && ok) host.Advance(1);
+  while (host.Now() < static_cast<uint64_t>(o.seconds) * 1000 && ok) host.Advance(1);
   host.OnTick = nullptr;
   SetRandomClock(nullptr);
-  if (!ok || !sink->Finish()) return Fail("cannot write " + *output);
+  if (!ok || !sink->Finish()) return Fail("cannot write " + *o.output);
   if (!shown) {
     const size_t n = data.Settings.Pictures.Count();
     return Fail(n == 1 ? std::string("the show's one picture could not be loaded: the recording shows the background only")

@@ -7,5 +7,6 @@
 namespace lumora {
 
 int RecordCommand(const std::vector<std::string>& args);
+std::string RecordHelp();
 
 }  // namespace lumora

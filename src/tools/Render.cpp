@@ -12,7 +12,7 @@
 #include "tools/HeadlessHost.h"
 #include "tools/FrameOutput.h"
 #include "tools/ImageFiles.h"
-#include "tools/Options.h"
+#include "tools/CommandLine.h"
 
 namespace lumora {
 
@@ -26,38 +26,52 @@ struct Options {
   std::vector<std::string> files;
 };
 
-// Parses the shared options; an error message, or nothing when all is well.
-std::optional<std::string> Parse(const std::vector<std::string>& args, bool withProgress, Options& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto number = [&](int32_t lo, int32_t hi) -> std::optional<int32_t> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      std::optional<int32_t> v = ParseDecimal(args[++i]);
-      if (!v || *v < lo || *v > hi) return std::nullopt;
-      return v;
-    };
-    if (a == "--style") {
-      if (!(o.style = number(0, 127))) return "--style takes a style number from 0 to 127";
-    } else if (a == "--progress" && withProgress) {
-      if (!(o.progress = number(0, 100))) return "--progress takes a value from 0 to 100";
-    } else if (a == "--step") {
-      auto v = number(1, 100);
-      if (!v) return "--step takes a value from 1 to 100";
-      o.step = *v;
-    } else if (a == "--seed") {
-      std::optional<uint32_t> v = i + 1 < args.size() ? ParseSeed(args[++i]) : std::nullopt;
-      if (!v) return std::string("--seed takes a whole number ") + kSeedRange;
-      o.seed = *v;
-    } else if (a == "--reverse" && !withProgress) {
-      o.reverse = true;
-    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      return "unknown option " + a;
-    } else {
-      o.files.push_back(a);
-    }
-  }
+bool SetDecimal(const OptionValue& v, int32_t lo, int32_t hi, std::optional<int32_t>& into) {
+  const std::optional<int32_t> n = ParseDecimal(v.Text);
+  if (!n || *n < lo || *n > hi) return false;
+  into = n;
+  return true;
+}
+
+constexpr OptionRow<Options> kStyle{"--style", "N", "the transition style, from 0 to 127 (required)",
+                                    "--style takes a style number from 0 to 127",
+                                    [](Options& o, const OptionValue& v) { return SetDecimal(v, 0, 127, o.style); }};
+constexpr OptionRow<Options> kProgress{
+    "--progress", "P", "how far the transition is, from 0 to 100 (required)", "--progress takes a value from 0 to 100",
+    [](Options& o, const OptionValue& v) { return SetDecimal(v, 0, 100, o.progress); }};
+constexpr OptionRow<Options> kStep{"--step", "S", "progress from one frame to the next, from 1 to 100 (4)",
+                                   "--step takes a value from 1 to 100", [](Options& o, const OptionValue& v) {
+                                     std::optional<int32_t> step;
+                                     if (!SetDecimal(v, 1, 100, step)) return false;
+                                     o.step = *step;
+                                     return true;
+                                   }};
+constexpr OptionRow<Options> kReverse{"--reverse", nullptr, "the style's reverse run", nullptr,
+                                      [](Options& o, const OptionValue&) { return o.reverse = true; }};
+constexpr OptionRow<Options> kSeed = SeedOption<Options, &Options::seed>();
+constexpr OptionRow<Options> kFrameOptions[] = {kStyle, kProgress, kStep, kSeed};
+constexpr OptionRow<Options> kTransitionOptions[] = {kStyle, kStep, kReverse, kSeed};
+
+bool TakeFile(Options& o, const OptionValue& v) {
+  o.files.push_back(v.Text);
+  return true;
+}
+
+constexpr CommandTable<Options> kFrameCommand{
+    "render-frame --style N --progress P [options] OLD.bmp NEW.bmp OUT.bmp",
+    "  One frame of transition style N at Progress P from OLD to NEW (24-bit BMPs of one size).\n", kFrameOptions,
+    TakeFile};
+constexpr CommandTable<Options> kTransitionCommand{
+    "render-transition --style N [options] OLD.bmp NEW.bmp OUT",
+    "  The whole run into numbered BMP frames in folder OUT, or an animation if OUT ends in .gif.\n",
+    kTransitionOptions, TakeFile};
+
+// An error message, or nothing when all is well.
+std::optional<std::string> Parse(const std::vector<std::string>& args, const CommandTable<Options>& command,
+                                 Options& o) {
+  if (auto e = ParseCommandLine(command, args, o)) return e;
   if (!o.style) return "--style is required";
-  if (withProgress && !o.progress) return "--progress is required";
+  if (&command == &kFrameCommand && !o.progress) return "--progress is required";
   if (o.files.size() != 3) return "expected OLD.bmp NEW.bmp and an output";
   return std::nullopt;
 }
@@ -86,7 +100,7 @@ std::optional<std::string> LoadPair(const Options& o, Bitmap& old, Bitmap& next)
 
 int RenderFrameCommand(const std::vector<std::string>& args) {
   Options o;
-  if (auto e = Parse(args, true, o)) return Fail(*e);
+  if (auto e = Parse(args, kFrameCommand, o)) return Fail(*e);
   Bitmap old, next;
   if (auto e = LoadPair(o, old, next)) return Fail(*e);
   std::ofstream out(o.files[2], std::ios::binary | std::ios::trunc);  // before the work
@@ -106,9 +120,12 @@ int RenderFrameCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
+std::string RenderFrameHelp() { return CommandHelp(kFrameCommand); }
+std::string RenderTransitionHelp() { return CommandHelp(kTransitionCommand); }
+
 int RenderTransitionCommand(const std::vector<std::string>& args) {
   Options o;
-  if (auto e = Parse(args, false, o)) return Fail(*e);
+  if (auto e = Parse(args, kTransitionCommand, o)) return Fail(*e);
   Bitmap old, next;
   if (auto e = LoadPair(o, old, next)) return Fail(*e);
   std::string error;

@@ -8,5 +8,7 @@ namespace lumora {
 
 int RenderFrameCommand(const std::vector<std::string>& args);
 int RenderTransitionCommand(const std::vector<std::string>& args);
+std::string RenderFrameHelp();
+std::string RenderTransitionHelp();
 
 }  // namespace lumora
