@@ -279,6 +279,10 @@ void TCustomLumorascreen::RenderFrame() {
     }
     if (progress_ == 100) screen_.CopyPixelsFrom(next);
     RepaintBufferRect(whole);
+  } else if (exchanged && progress_ == 0) {
+    // A reversed run ends on its picture whole, also for the styles whose first frame already
+    // shows a sliver of the incoming picture.
+    RepaintBufferRect(whole);
   } else {
     const FrameRenderer::Changed changed =
         renderer_.Draw(screen_, exchanged ? oldFrame_ : next, style, progress_, step_);

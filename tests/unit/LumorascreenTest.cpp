@@ -145,7 +145,9 @@ TEST_F(SurfaceFixture, ReverseRunDrawsTheExchangedPairAndEndsOnTheNewPicture) {
   frames.clear();
   surface->SetReverse(true);
   surface->SetStep(30);
-  for (int style : {5, 99}) {  // a wipe, and a style drawn through masks
+  // A wipe, a style drawn through masks, and one whose frame at 0 already shows a sliver of
+  // the incoming picture (the run must still end on the picture whole).
+  for (int style : {5, 99, 13}) {
     SCOPED_TRACE(style);
     surface->SetStyle(static_cast<uint8_t>(style));
     surface->SetManual(true);
