@@ -26,6 +26,11 @@ std::string FullPath(const std::string& path);
 // The running program's own file, full path; empty when the system will not say.
 std::string ProgramPath();
 
+// Where shows keep what they remember between starts: the user's local application data,
+// "Lumora\Shows" in it, made when missing. Empty where there is no such folder (Linux: the
+// tool is told a file of its own).
+std::string ShowMemoryFolder();
+
 // How much memory the process can address: what its limits allow (a 32-bit program 2 or 4 GB).
 uint64_t AddressSpaceBytes();
 

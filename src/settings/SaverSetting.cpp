@@ -92,6 +92,7 @@ const std::vector<SettingKey>& SettingKeys() {
     {"Set", kMediaRelativeToSaverKey, KeyKind::Boolean, 0, "", &TSaverSetting::MediaRelativeToSaver, false},
     {"Set", "MonitorLayout", KeyKind::Integer, 0, "", &TSaverSetting::ShowMonitorLayout, false},
     {"Caption", "CaptionFromMetadata", KeyKind::Boolean, 0, "", &TSaverSetting::CaptionFromMetadata, false},
+    {"Set", "RememberOrder", KeyKind::Integer, 1, "", &TSaverSetting::RememberOrder, false},
   };
   return keys;
 }

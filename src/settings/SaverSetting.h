@@ -72,6 +72,9 @@ struct TSaverSetting {
   int32_t ShowMonitorLayout = 0;
   // A picture without a caption entry is captioned from its own metadata (CaptionFromMetadata).
   bool CaptionFromMetadata = false;
+  // What the show remembers across starts (RememberOrder): 0 nothing, 1 the shuffle's deck,
+  // 2 the place in list order too; any other value is 1.
+  int32_t RememberOrder = 1;
 };
 
 // Read by the media load too, which comes before the settings.

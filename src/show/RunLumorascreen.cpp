@@ -50,9 +50,24 @@ struct TRunLumorascreen::Decode {
 
 TRunLumorascreen::TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data,
                                    FileSystem& files, bool previewMode,
-                                   const std::vector<TRunLumorascreen*>* siblings)
+                                   const std::vector<TRunLumorascreen*>* siblings,
+                                   std::shared_ptr<PictureDeck> deck)
     : Surface(surface), Timer_(timer), PreviewMode(previewMode), data_(data), settings_(data.Settings),
-      files_(files), siblings_(siblings) {
+      files_(files), siblings_(siblings), deck_(std::move(deck)) {
+  // One seed for the whole run, a different one on each monitor.
+  const uint32_t monitor = siblings_ ? static_cast<uint32_t>(siblings_->size()) : 0;
+  Surface.Random().SeedFromClock(monitor);
+  if (!deck_ && siblings_ && !siblings_->empty()) deck_ = siblings_->front()->deck_;
+  if (!deck_) deck_ = PictureDeck::Shuffled(settings_.Pictures.Items());
+  // List order goes on after the picture shown last when the show remembers its place.
+  if (!settings_.RandomImage && settings_.RememberOrder == 2 && deck_->Restored() && deck_->Last() != 0) {
+    const auto& items = settings_.Pictures.Items();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (NameHash(items[i]) == deck_->Last()) {
+        SequenceIndex = static_cast<int32_t>(i);
+        break;
+      }
+  }
   Surface.SetColor(0);
   Surface.SetAlign(TAlign::alClient);
   Surface.SetAutoSize(false);
@@ -65,7 +80,6 @@ TRunLumorascreen::TRunLumorascreen(TLumorascreen& surface, Timer& timer, const S
   if (PreviewMode) Surface.Compose.PadToClient = true;
   Surface.OnComplete = [this](TCustomLumorascreen&) { TransitionComplete(); };
   CurrentPicture.clear();
-  SequenceIndex = -1;
   Timer_.OnTimer = [this] { Tick(); };
   Timer_.SetInterval(100);
   Timer_.SetEnabled(true);
@@ -191,44 +205,35 @@ bool TRunLumorascreen::AllPicturesSame() const {
 
 void TRunLumorascreen::ChooseNextPicture() {
   try {
-    Surface.Random().SeedFromClock();
     const MediaList& pictures = settings_.Pictures;
-    if (!pictures.Empty()) {
+    if (pictures.Empty()) {
+      nextPicture_ = CurrentPicture;
+    } else if (AllPicturesSame()) {
+      nextPicture_ = pictures[0];
+    } else if (settings_.RandomImage) {
+      // Never the same path twice in a row; beside other monitors, the least conflict; a file
+      // that is gone is passed over while others are there.
+      nextPicture_ = deck_->Deal([this](const std::string& path) {
+        const int conflict = path == CurrentPicture ? 3 : SiblingConflict(path);
+        return files_.FileExists(path) ? conflict : conflict + 4;
+      });
+    } else {
+      // In list order, beside other monitors, on to the first picture no other has.
       const int32_t count = static_cast<int32_t>(pictures.Count());
       int32_t i = 0;
-      if (AllPicturesSame()) {
-        i = 0;
-      } else if (settings_.RandomImage) {
-        // Never the same path twice in a row; beside other monitors, the draw with the least
-        // conflict of a few.
-        int least = 3;
-        for (int draw = 0; draw < (siblings_ ? kSiblingDraws : 1) && least > 0; ++draw) {
-          int32_t c;
-          do c = Surface.Random()(count);
-          while (pictures[static_cast<size_t>(c)] == CurrentPicture);
-          if (const int conflict = SiblingConflict(pictures[static_cast<size_t>(c)]); conflict < least) {
-            least = conflict;
-            i = c;
-          }
+      int least = 3;
+      int32_t index = SequenceIndex;
+      for (int32_t step = 0; step < (siblings_ ? count : 1) && least > 0; ++step) {
+        if (++index > count - 1) index = 0;
+        const std::string& path = pictures[static_cast<size_t>(index)];
+        const int conflict = siblings_ && path == CurrentPicture ? 3 : SiblingConflict(path);
+        if (conflict < least || step == 0) {
+          least = conflict;
+          i = index;
         }
-      } else {
-        // In list order, beside other monitors, on to the first picture no other has.
-        int least = 3;
-        int32_t index = SequenceIndex;
-        for (int32_t step = 0; step < (siblings_ ? count : 1) && least > 0; ++step) {
-          if (++index > count - 1) index = 0;
-          const std::string& path = pictures[static_cast<size_t>(index)];
-          const int conflict = siblings_ && path == CurrentPicture ? 3 : SiblingConflict(path);
-          if (conflict < least || step == 0) {
-            least = conflict;
-            i = index;
-          }
-        }
-        SequenceIndex = i;
       }
+      SequenceIndex = i;
       nextPicture_ = pictures[static_cast<size_t>(i)];
-    } else {
-      nextPicture_ = CurrentPicture;
     }
     chosen_ = true;
     StartPrefetch();
@@ -274,7 +279,10 @@ bool TRunLumorascreen::NextPicture() {
     CurrentPicture = nextPicture_;
     UpdateCaption();
     // A picture that cannot be decoded leaves the one before it.
-    if (p.ok) Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);
+    if (p.ok) {
+      Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);
+      deck_->Shown(CurrentPicture);
+    }
   } catch (...) {
   }
   return true;

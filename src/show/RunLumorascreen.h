@@ -13,6 +13,7 @@
 #include "system/Timer.h"
 #include "settings/SaverData.h"
 #include "show/Lumorascreen.h"
+#include "show/PictureDeck.h"
 
 namespace lumora {
 
@@ -20,14 +21,15 @@ class TRunLumorascreen {
  public:
   static constexpr uint32_t kRetryFloorMs = 1000;
   static constexpr uint32_t kDecodePollMs = 50;  // how often a turn looks again for its decode
-  static constexpr int kSiblingDraws = 16;
 
   // The window gives its surface (which fills it) and a timer; the driver configures both
   // and starts the show: the first picture comes 100 ms later.
   // Drivers of one show on several monitors name each other as siblings: each then avoids
-  // the pictures the others show or have chosen to show next.
+  // the pictures the others show or have chosen to show next, and all deal from the first
+  // one's deck. A deck given (one that remembers, say) is dealt from instead of a new one.
   TRunLumorascreen(TLumorascreen& surface, Timer& timer, const SaverData& data, FileSystem& files,
-                   bool previewMode, const std::vector<TRunLumorascreen*>* siblings = nullptr);
+                   bool previewMode, const std::vector<TRunLumorascreen*>* siblings = nullptr,
+                   std::shared_ptr<PictureDeck> deck = nullptr);
   ~TRunLumorascreen();
   TRunLumorascreen(const TRunLumorascreen&) = delete;
   TRunLumorascreen& operator=(const TRunLumorascreen&) = delete;
@@ -49,6 +51,7 @@ class TRunLumorascreen {
   void UpdateCaption();
   void TransitionComplete();
   bool AllPicturesSame() const;
+  PictureDeck& Deck() { return *deck_; }
   void ShowScrambled(const std::string& path);
   // Writes the complement of every byte of source to target.
   static bool UnscrambleFile(FileSystem& files, const std::string& source, const std::string& target);
@@ -79,6 +82,7 @@ class TRunLumorascreen {
   std::vector<std::unique_ptr<Decode>> dropped_;
   bool waitForDecodes_ = true;
   const std::vector<TRunLumorascreen*>* siblings_;
+  std::shared_ptr<PictureDeck> deck_;
 };
 
 }  // namespace lumora

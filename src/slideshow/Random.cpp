@@ -13,13 +13,15 @@ std::function<uint32_t()>& ClockSource() {
 
 void SetRandomClock(std::function<uint32_t()> clock) { ClockSource() = std::move(clock); }
 
-void RandomSource::SeedFromClock() {
+uint32_t RandomSource::ClockSeed(uint32_t salt) {
+  uint32_t clock = 0;
   if (ClockSource()) {
-    Seed(ClockSource()());
-    return;
+    clock = ClockSource()();
+  } else {
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    clock = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
   }
-  auto now = std::chrono::system_clock::now().time_since_epoch();
-  Seed(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+  return salt ? clock ^ (salt * 2654435761u) : clock;
 }
 
 int32_t RandomSource::operator()(int32_t n) {

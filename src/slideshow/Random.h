@@ -12,8 +12,10 @@ class RandomSource {
  public:
   explicit RandomSource(uint32_t seed = 1) : state_(seed) {}
   void Seed(uint32_t seed) { state_ = seed; }
-  // From the clock SetRandomClock gave, else the system's.
-  void SeedFromClock();
+  // From the clock SetRandomClock gave, else the system's; generators seeded at once with
+  // different salts draw different sequences.
+  void SeedFromClock(uint32_t salt = 0) { Seed(ClockSeed(salt)); }
+  static uint32_t ClockSeed(uint32_t salt = 0);
   // Uniform in 0 .. n - 1; 0 when n is 0 or 1 (or negative).
   int32_t operator()(int32_t n);
 

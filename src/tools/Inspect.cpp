@@ -6,6 +6,7 @@
 #include "host/CommandLine.h"
 #include "settings/SaverData.h"
 #include "settings/Text.h"
+#include "show/PictureDeck.h"
 #include "tools/Json.h"
 
 namespace lumora {
@@ -51,7 +52,8 @@ void ReportUnshowable(const PictureCheck& check) {
 
 std::string InspectSaver(const std::string& exePath, const std::vector<std::string>& args,
                          FileSystem& files, Registry& registry,
-                         const std::optional<std::string>& builderFolder, PlatformPictures* checkWith, bool check) {
+                         const std::optional<std::string>& builderFolder, PlatformPictures* checkWith, bool check,
+                         const std::optional<std::string>& state) {
   const CommandLine cl = ParseCommandLine(args);
   SaverData data;
   LoadSaverData(data, exePath, files, registry, builderFolder);
@@ -104,6 +106,20 @@ std::string InspectSaver(const std::string& exePath, const std::vector<std::stri
     ReportUnshowable(checked);
   }
   json.EndArray();
+  if (state) {
+    // Read only: a file that is not this show's is left as it is.
+    PictureDeck deck(1);
+    deck.SetPictures(s.Pictures.Items());
+    const std::optional<std::string> bytes = files.ReadFile(*state);
+    const std::optional<DeckMemory> memory = bytes ? DecodeDeckMemory(*bytes, ShowHash(loc.DataFilePath)) : std::nullopt;
+    if (memory) deck.Restore(*memory);
+    json.Key("State").BeginObject();
+    json.Key("File").String(*state);
+    json.Key("Remembered").Bool(memory.has_value());
+    json.Key("Pictures").Number(static_cast<int64_t>(deck.Pictures()));
+    json.Key("StillToCome").Number(static_cast<int64_t>(deck.StillToCome()));
+    json.EndObject();
+  }
   json.EndObject();
   return json.Text() + "\n";
 }

@@ -30,6 +30,6 @@ void ReportUnshowable(const PictureCheck& check);
 std::string InspectSaver(const std::string& exePath, const std::vector<std::string>& args,
                          FileSystem& files, Registry& registry,
                          const std::optional<std::string>& builderFolder, PlatformPictures* checkWith = nullptr,
-                         bool check = false);
+                         bool check = false, const std::optional<std::string>& state = std::nullopt);
 
 }  // namespace lumora

@@ -22,7 +22,7 @@ namespace {
 constexpr int kFrameMs = 40;  // 25 frames a second
 
 struct RecordOptions {
-  std::optional<std::string> builderFolder, input, output;
+  std::optional<std::string> builderFolder, input, output, state;
   int width = 800, height = 600, seconds = 20;
   uint32_t seed = 1;
 };
@@ -42,6 +42,8 @@ constexpr OptionRow<RecordOptions> kRecordOptions[] = {
     {"--builder-folder", "DIR", "where a saver run from its builder looks for its data file",
      "--builder-folder needs a folder",
      [](RecordOptions& o, const OptionValue& v) { return (o.builderFolder = v.Text).has_value(); }},
+    {"--state", "FILE", "the show's memory of what it has shown, read and written as the saver's (none unless given)",
+     "--state needs a file", [](RecordOptions& o, const OptionValue& v) { return (o.state = v.Text).has_value(); }},
 };
 
 constexpr CommandTable<RecordOptions> kRecordCommand{
@@ -96,7 +98,12 @@ int RecordCommand(const std::vector<std::string>& args) {
   surface.SetBounds(0, 0, o.width, o.height);
   surface.SetThreaded(false);
   surface.SetPictureServices(files.get(), text.get(), platformPictures.get());
-  TRunLumorascreen driver(surface, host.MakeTimer(), data, *files, false);
+  std::shared_ptr<PictureDeck> deck;
+  if (o.state && data.Settings.RememberOrder != 0) {
+    deck = PictureDeck::Shuffled(data.Settings.Pictures.Items());
+    deck->Remember(*files, FullPath(*o.state), ShowHash(data.Location.DataFilePath));
+  }
+  TRunLumorascreen driver(surface, host.MakeTimer(), data, *files, false, nullptr, deck);
   surface.Paint();
   bool ok = true, shown = false;
   uint64_t paints = UINT64_MAX;
@@ -110,6 +117,7 @@ int RecordCommand(const std::vector<std::string>& args) {
   while (host.Now() < static_cast<uint64_t>(o.seconds) * 1000 && ok) host.Advance(1);
   host.OnTick = nullptr;
   SetRandomClock(nullptr);
+  if (deck) deck->Save();
   if (!ok || !sink->Finish()) return Fail("cannot write " + *o.output);
   if (!shown) {
     const size_t n = data.Settings.Pictures.Count();

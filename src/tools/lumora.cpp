@@ -21,7 +21,7 @@ using lumora::OptionRow;
 using lumora::OptionValue;
 
 struct InspectOptions {
-  std::optional<std::string> BuilderFolder, SaverPath;
+  std::optional<std::string> BuilderFolder, SaverPath, State;
   std::vector<std::string> SaverArgs;
   bool Check = true;
 };
@@ -32,6 +32,8 @@ constexpr OptionRow<InspectOptions> kInspectOptions[] = {
      [](InspectOptions& o, const OptionValue& v) { return (o.BuilderFolder = v.Text).has_value(); }},
     {"--no-check", nullptr, "leave the pictures unchecked", nullptr,
      [](InspectOptions& o, const OptionValue&) { return !(o.Check = false); }},
+    {"--state", "FILE", "how many pictures of the remembered deck in FILE are still to come", "--state needs a file",
+     [](InspectOptions& o, const OptionValue& v) { return (o.State = v.Text).has_value(); }},
 };
 
 constexpr CommandTable<InspectOptions> kInspectCommand{
@@ -57,7 +59,7 @@ int Inspect(const std::vector<std::string>& argv) {
   auto registry = lumora::MakeRegistry();
   auto pictures = lumora::MakePlatformPictures();
   std::string report = lumora::InspectSaver(lumora::FullPath(*o.SaverPath), o.SaverArgs, *files, *registry,
-                                            o.BuilderFolder, pictures.get(), o.Check);
+                                            o.BuilderFolder, pictures.get(), o.Check, o.State);
   std::fwrite(report.data(), 1, report.size(), stdout);
   return 0;
 }

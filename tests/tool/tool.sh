@@ -82,7 +82,7 @@ cp "$samples/Candy.jpg" good.jpg
 head -c 4000 "$samples/Dunes.jpg" >cut.jpg
 printf 'ftypheic' >phone.heic
 printf '[Pictures]\r\n%s/good.jpg=1\r\n%s/cut.jpg=1\r\n%s/phone.heic=1\r\n' "$PWD" "$PWD" "$PWD" >some.002
-"$lumora" record some.002 --size 32x24 --seconds 1 some.gif 2>err.txt
+"$lumora" record some.002 --size 32x24 --seconds 3 some.gif 2>err.txt  # the good one by the third turn
 grep -q "2 of 3 pictures could not be shown" err.txt
 grep -q "cut.jpg: damaged or cut short" err.txt
 grep -q "phone.heic: not a kind of picture" err.txt
@@ -98,3 +98,55 @@ assert not d["PicturesChecked"] and d["Unshowable"] == [], d'
 fails "not a .mp4 file" "$lumora" record some.002 --size 32x24 --seconds 1 show.mp4
 [ ! -e show.mp4 ]
 echo "ok: pictures that cannot be shown are named"
+
+# The shuffle remembered in a state file: each run goes on with the deck, a picture added
+# between runs is still to come, and a state file that is not this show's means a fresh deck.
+mkdir deck
+python3 - <<'PY'
+import struct
+def bmp(path, rgb):
+    row = bytes(rgb) * 8
+    head = b"BM" + struct.pack("<IHHI", 54 + len(row) * 6, 0, 0, 54)
+    head += struct.pack("<IiiHHIIiiII", 40, 8, 6, 1, 24, 0, len(row) * 6, 2835, 2835, 0, 0)
+    open(path, "wb").write(head + row * 6)
+lines = ["[Set]", "RandomImage=1", "ImageInterval=1", "EffectSpeed2=1", "[Pictures]"]
+for i in range(13):
+    bmp(f"deck/p{i:02}.bmp", (i * 19, 255 - i * 19, 128))
+    if i < 12: lines.append(f"p{i:02}.bmp=1")
+open("deck/deck.002", "w").write("\r\n".join(lines) + "\r\n")
+PY
+: >deck/deck.scr
+to_come() {  # pictures, then those still to come of the deck remembered in FILE [for SAVER]
+  "$lumora" inspect --no-check --state "$1" "${2:-deck/deck.scr}" |
+    python3 -c 'import json, sys; s = json.load(sys.stdin)["State"]; print(s["Pictures"], s["StillToCome"] if s["Remembered"] else "none")'
+}
+[ "$(to_come deck.state)" = "12 none" ]
+left=12
+for run in 1 2 3; do
+  "$lumora" record deck/deck.002 --state deck.state --size 16x16 --seconds 3 --seed $run run.gif
+  read -r pictures now < <(to_come deck.state)
+  [ "$pictures" = 12 ] && [ "$now" -lt "$left" ] && [ "$now" -ge 0 ] || { echo "FAILED: run $run left $now of $left"; exit 1; }
+  left=$now
+done
+"$lumora" record deck/deck.002 --size 16x16 --seconds 3 run.gif  # without --state: nothing remembered
+[ "$(to_come deck.state)" = "12 $left" ]
+printf 'p12.bmp=1\r\n' >>deck/deck.002
+[ "$(to_come deck.state)" = "13 $((left + 1))" ] || { echo "FAILED: the added picture is not to come"; exit 1; }
+echo "ok: runs go on with the remembered deck ($left of 12 still to come after three)"
+printf '[Pictures]\r\ndeck/p00.bmp=1\r\ndeck/p01.bmp=1\r\n' >other.002 && : >other.scr
+"$lumora" record other.002 --state other.state --size 16x16 --seconds 2 run.gif
+[ "$(to_come other.state other.scr | cut -d' ' -f1)" = 2 ] && [ "$(to_come deck.state other.scr)" = "2 none" ]
+for damage in truncated random foreign; do
+  case $damage in
+    truncated) head -c 30 deck.state >bad.state ;;
+    random) head -c 200 /dev/urandom >bad.state ;;
+    foreign) cp other.state bad.state ;;
+  esac
+  [ "$(to_come bad.state)" = "13 none" ]
+  "$lumora" record deck/deck.002 --state bad.state --size 16x16 --seconds 2 run.gif
+  read -r pictures now < <(to_come bad.state)
+  [ "$now" != none ] && [ "$now" -lt 13 ] || { echo "FAILED: a $damage state file was not replaced: $now"; exit 1; }
+done
+"$lumora" record deck/deck.002 --state no-such-folder/deck.state --size 16x16 --seconds 2 run.gif
+[ ! -e no-such-folder ]
+echo "ok: a damaged, foreign or unwritable state file means a fresh deck and a show that runs"

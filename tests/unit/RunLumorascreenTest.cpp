@@ -51,8 +51,8 @@ struct DriverFixture : ::testing::Test {
     return dir.Write(name, WriteBmp24(test::CodedPicture(8, 6, name[0] == 'a')));
   }
   // Starts the show; every turn records the picture and the style it chose.
-  void Start(bool preview = false) {
-    driver = std::make_unique<TRunLumorascreen>(*surface, host.MakeTimer(), data, files, preview);
+  void Start(bool preview = false, std::shared_ptr<PictureDeck> deck = nullptr) {
+    driver = std::make_unique<TRunLumorascreen>(*surface, host.MakeTimer(), data, files, preview, nullptr, deck);
     auto tick = driver->Timer_.OnTimer;
     driver->Timer_.OnTimer = [this, tick] {
       tick();
@@ -85,6 +85,50 @@ TEST_F(DriverFixture, RandomOrderNeverRepeatsAPathAndEndsForOnePath) {
   Start();
   Turns(6);
   for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << i;
+}
+
+TEST_F(DriverFixture, ShuffleShowsEveryPictureOnceBeforeAnyAgain) {
+  for (int p = 0; p < 12; ++p) data.Settings.Pictures.Add(Picture(std::string(1, char('a' + p)) + ".bmp"));
+  data.Settings.RandomImage = true;
+  Start();
+  Turns(120);
+  for (size_t block = 0; block + 12 <= shown.size(); block += 12)
+    EXPECT_EQ(std::set<std::string>(shown.begin() + block, shown.begin() + block + 12).size(), 12u) << block;
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << i;
+}
+
+// Three starts over the same pictures with a deck remembered in a file: the shuffle goes on
+// where it was; in list order with RememberOrder=2, on after the picture shown last.
+TEST_F(DriverFixture, StartsGoOnWhereTheShowLeftOff) {
+  for (int p = 0; p < 12; ++p) data.Settings.Pictures.Add(Picture(std::string(1, char('a' + p)) + ".bmp"));
+  const std::string state = dir.Path() + "state.deck";
+  const auto start = [&](uint32_t seed) {
+    auto deck = std::make_shared<PictureDeck>(seed);
+    deck->SetPictures(data.Settings.Pictures.Items());
+    deck->Remember(files, state, 42);
+    Start(false, deck);
+    return deck;
+  };
+  data.Settings.RandomImage = true;
+  for (uint32_t run = 0; run < 3; ++run) {
+    const auto deck = start(run + 1);
+    Turns(static_cast<int>(shown.size()) + 4);
+    deck->Save();
+    StopShow();
+  }
+  EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 12u);
+
+  data.Settings.RandomImage = false;
+  data.Settings.RememberOrder = 2;
+  std::filesystem::remove(state);
+  for (uint32_t run = 0; run < 2; ++run) {
+    const auto deck = start(1);
+    Turns(static_cast<int>(shown.size()) + 3);
+    deck->Save();
+    StopShow();
+  }
+  EXPECT_EQ(std::vector<std::string>(shown.end() - 6, shown.end()),
+            (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"}));
 }
 
 // A show on two monitors: each driver on its own surface and clock, stepped together. At no
@@ -309,7 +353,7 @@ TEST_F(DriverFixture, ReverseTurnsEndOnTheirPicture) {
   surface->OnComplete = [&](TCustomLumorascreen& s) {
     ++turns;
     reversed += s.Reverse();
-    EXPECT_TRUE(s.ScreenBuffer().SameContent(*s.Picture().Graphic)) << turns;
+    EXPECT_TRUE(s.ScreenBuffer().SameContent(*s.Picture().Graphic)) << turns << " style " << int(s.Style());
     complete(s);
   };
   Turns(30);

@@ -46,4 +46,6 @@ std::optional<std::string> CodePageCharacter(char32_t c) {
 
 std::string ArgumentToUtf8(const std::string& argument) { return argument; }
 
+std::string ShowMemoryFolder() { return {}; }
+
 }  // namespace lumora

@@ -1,5 +1,6 @@
 #include "platform/win32/SaverWindows.h"
 
+#include "platform/Platform.h"
 #include "platform/win32/SaverPassword.h"
 
 namespace lumora {
@@ -32,9 +33,11 @@ bool TFullscreenForm::Create(const Rect& r) {
                                r.Height(), nullptr);
 }
 
-void TFullscreenForm::StartShow(ShowServices& services, std::vector<TRunLumorascreen*>& siblings, int index) {
+void TFullscreenForm::StartShow(ShowServices& services, std::vector<TRunLumorascreen*>& siblings, int index,
+                                std::shared_ptr<PictureDeck> deck) {
   Surface().SetPictureServices(&services.Files, services.Text, services.Pictures);
-  driver_ = std::make_unique<TRunLumorascreen>(Surface(), MakeTimer(), services.Data, services.Files, false, &siblings);
+  driver_ = std::make_unique<TRunLumorascreen>(Surface(), MakeTimer(), services.Data, services.Files, false, &siblings,
+                                               std::move(deck));
   driver_->SetWaitForDecodes(false);  // the window answers keys and the mouse while a picture decodes
   siblings.push_back(driver_.get());
   StartFrameLog(index);
@@ -95,8 +98,14 @@ bool TShowSession::Show() {
   mouseTimer_->SetInterval(2000);
   mouseTimer_->SetEnabled(true);
   SetSaverRunning(true, !s.ShowCursor);
+  deck_ = PictureDeck::Shuffled(s.Pictures.Items());
+  if (s.RememberOrder != 0) {
+    const std::string& dataFile = services_.Data.Location.DataFilePath;
+    if (const std::string folder = ShowMemoryFolder(); !folder.empty())
+      deck_->Remember(services_.Files, folder + "\\" + DeckFileName(dataFile), ShowHash(dataFile));
+  }
   for (size_t i = 0; i < windows_.size(); ++i)
-    if (runs[i]) windows_[i]->StartShow(services_, drivers_, static_cast<int>(i));
+    if (runs[i]) windows_[i]->StartShow(services_, drivers_, static_cast<int>(i), deck_);
   for (auto& w : windows_) ShowWindow(w->Handle(), SW_SHOW);
   visible_ = true;
   if (services_.Music) StartMusic(*services_.Music, s);
@@ -144,6 +153,7 @@ void TShowSession::Close() {
   closed_ = true;
   if (services_.Music) EndMusic(*services_.Music);
   for (auto& w : windows_) w->StopShow();
+  if (deck_) deck_->Save();
   SetSaverRunning(false, true);
   visible_ = false;
   const std::string& nag = services_.Data.Settings.nagText;

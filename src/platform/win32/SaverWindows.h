@@ -33,7 +33,8 @@ class TFullscreenForm final : public SurfaceWindow {
   explicit TFullscreenForm(TShowSession& session) : session_(session) {}
   bool Create(const Rect& r);
   // siblings: the drivers of the other monitors; this window's driver joins them.
-  void StartShow(ShowServices& services, std::vector<TRunLumorascreen*>& siblings, int index);
+  void StartShow(ShowServices& services, std::vector<TRunLumorascreen*>& siblings, int index,
+                 std::shared_ptr<PictureDeck> deck);
   void StopShow();
 
  protected:
@@ -75,6 +76,7 @@ class TShowSession {
   std::vector<MonitorInfo> monitors_;  // as the show found them
   std::vector<std::unique_ptr<TFullscreenForm>> windows_;  // the primary monitor's first
   std::vector<TRunLumorascreen*> drivers_;
+  std::shared_ptr<PictureDeck> deck_;  // the monitors deal from one deck
   bool visible_ = false, closed_ = false, verifying_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shlobj.h>
 
 #include <vector>
 
@@ -95,6 +96,19 @@ std::optional<std::string> CodePageCharacter(char32_t c) {
   const int len = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, n, out, sizeof out, nullptr, &usedDefault);
   if (len <= 0 || usedDefault) return std::nullopt;
   return std::string(out, static_cast<size_t>(len));
+}
+
+std::string ShowMemoryFolder() {
+  wchar_t base[MAX_PATH];
+  if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base) != S_OK)
+    return {};
+  std::wstring folder = std::wstring(base) + L"\\Lumora";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  folder += L"\\Shows";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+  return win32::SaverText(folder);
 }
 
 std::string ArgumentToUtf8(const std::string& argument) {

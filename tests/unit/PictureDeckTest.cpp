@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "MemoryFileSystem.h"
+#include "show/PictureDeck.h"
+
+namespace lumora {
+namespace {
+
+std::vector<std::string> Names(int n, char first = 'a') {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back(std::string("C:\\show\\") + char(first + i) + ".jpg");
+  return names;
+}
+
+// Deals and shows n pictures, as one screen does.
+std::vector<std::string> Show(PictureDeck& deck, int n) {
+  std::vector<std::string> shown;
+  for (int i = 0; i < n; ++i) {
+    shown.push_back(deck.Deal(nullptr));
+    deck.Shown(shown.back());
+  }
+  return shown;
+}
+
+TEST(PictureDeck, EachPictureOnceBeforeAnyAgainAndNeverTwiceInARow) {
+  for (uint32_t seed : {1u, 2u, 77u, 4000000000u}) {
+    PictureDeck deck(seed);
+    std::vector<std::string> names = Names(12);
+    names.push_back(names[3]);  // listed twice, dealt once a deck
+    deck.SetPictures(names);
+    const std::vector<std::string> shown = Show(deck, 120);
+    for (size_t block = 0; block < shown.size(); block += 12)
+      EXPECT_EQ(std::set<std::string>(shown.begin() + block, shown.begin() + block + 12).size(), 12u) << seed;
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << seed << " at " << i;
+    // Not the list order, nor one deck's order again.
+    EXPECT_NE(std::vector<std::string>(shown.begin(), shown.begin() + 12), Names(12));
+    EXPECT_NE(std::vector<std::string>(shown.begin(), shown.begin() + 12),
+              std::vector<std::string>(shown.begin() + 12, shown.begin() + 24));
+  }
+}
+
+TEST(PictureDeck, TheCheapestOfTheNextCardsIsDealtAndOnePictureIsDealtAlways) {
+  PictureDeck deck(5);
+  deck.SetPictures(Names(6));
+  // Only "f" suits: it is dealt first wherever it lies among the next cards.
+  EXPECT_EQ(deck.Deal([](const std::string& p) { return p == Names(6)[5] ? 0 : 2; }), Names(6)[5]);
+  PictureDeck one(5);
+  one.SetPictures(Names(1));
+  EXPECT_EQ(Show(one, 3), (std::vector<std::string>(3, Names(1)[0])));
+  PictureDeck none(5);
+  EXPECT_EQ(none.Deal(nullptr), "");
+}
+
+TEST(PictureDeck, PicturesNewToTheDeckComeBeforeAnyRepeat) {
+  PictureDeck deck(9);
+  deck.SetPictures(Names(6));
+  const std::vector<std::string> first = Show(deck, 4);
+  std::vector<std::string> more = Names(6);
+  more.push_back("C:\\show\\new.jpg");
+  more.erase(more.begin());  // one gone
+  deck.SetPictures(more);
+  const std::set<std::string> shownBefore(first.begin(), first.end());
+  std::set<std::string> rest;
+  for (const std::string& p : Show(deck, static_cast<int>(deck.StillToCome()))) {
+    EXPECT_FALSE(shownBefore.count(p)) << p;
+    rest.insert(p);
+  }
+  EXPECT_TRUE(rest.count("C:\\show\\new.jpg"));
+  EXPECT_FALSE(rest.count(Names(6)[0]));
+}
+
+TEST(DeckMemory, RoundTripsAndRefusesWhatIsNotThisShowsWhole) {
+  const DeckMemory memory{NameHash("C:\\show.002"), NameHash("b"), {NameHash("a"), NameHash("b"), 7}};
+  const std::string bytes = EncodeDeckMemory(memory);
+  EXPECT_EQ(bytes.size(), 28u + 3 * 8 + 8);
+  const std::optional<DeckMemory> back = DecodeDeckMemory(bytes, memory.Show);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Last, memory.Last);
+  EXPECT_EQ(back->Shown, memory.Shown);
+  std::string flipped = bytes;
+  flipped[30] ^= 1;
+  std::string newer = bytes;
+  newer[4] = 2;
+  for (const std::string& bad : {bytes.substr(0, bytes.size() - 1), bytes.substr(0, 10), std::string(), flipped, newer,
+                                 bytes + "x", std::string(60, '\x5a')})
+    EXPECT_FALSE(DecodeDeckMemory(bad, memory.Show)) << bad.size();
+  EXPECT_FALSE(DecodeDeckMemory(bytes, NameHash("D:\\other.002")));
+}
+
+// Three starts of five pictures each over twelve, the deck remembered in a file between them.
+TEST(DeckMemory, StartsGoOnWithTheDeckAndADamagedFileMeansAFreshOne) {
+  test::MemoryFileSystem files;
+  const std::string file = "C:\\state\\show.deck";
+  const uint64_t show = NameHash("C:\\show\\show.002");
+  std::vector<std::string> shown;
+  for (uint32_t start = 0; start < 3; ++start) {
+    PictureDeck deck(100 + start);
+    deck.SetPictures(Names(12));
+    deck.Remember(files, file, show);
+    EXPECT_EQ(deck.StillToCome(), start == 0 ? 12u : 12u - 5 * start);
+    for (const std::string& p : Show(deck, start == 2 ? 2 : 5)) shown.push_back(p);
+    deck.Save();
+  }
+  EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 12u);
+
+  // A picture added between starts comes before any of the deck comes again.
+  {
+    PictureDeck deck(7);
+    std::vector<std::string> names = Names(12);
+    names.push_back("C:\\show\\added.jpg");
+    deck.SetPictures(names);
+    deck.Remember(files, file, show);
+    EXPECT_EQ(deck.StillToCome(), 1u);
+    EXPECT_EQ(Show(deck, 1)[0], "C:\\show\\added.jpg");
+  }
+
+  // Damaged, foreign or missing: a fresh deck, and the file is replaced by this show's.
+  for (const std::string& bad : {files.Content(file).substr(0, 20), std::string("\x01\x02garbage", 9),
+                                 EncodeDeckMemory({NameHash("other"), 0, {NameHash(Names(12)[0])}})}) {
+    files.AddFile(file, bad);
+    PictureDeck deck(3);
+    deck.SetPictures(Names(12));
+    deck.Remember(files, file, show);
+    EXPECT_FALSE(deck.Restored());
+    EXPECT_EQ(deck.StillToCome(), 12u);
+    EXPECT_TRUE(DecodeDeckMemory(files.Content(file), show));
+  }
+
+  // A file that cannot be written: the show goes on without memory.
+  files.AddFile(file, "damaged");
+  files.MakeReadOnly(file);
+  PictureDeck deck(3);
+  deck.SetPictures(Names(12));
+  deck.Remember(files, file, show);
+  EXPECT_EQ(Show(deck, 12).size(), 12u);
+  deck.Save();
+  EXPECT_EQ(files.Content(file), "damaged");
+}
+
+}  // namespace
+}  // namespace lumora
