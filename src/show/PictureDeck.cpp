@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace lumora {
 
@@ -84,31 +85,23 @@ PictureDeck::Card* PictureDeck::Find(uint64_t hash) {
 }
 
 void PictureDeck::SetPictures(const std::vector<std::string>& paths) {
+  // A path listed again is the same card: only its first place in the list counts.
   std::vector<Card> cards;
   cards.reserve(paths.size());
-  std::vector<uint32_t> byHash(paths.size());
-  for (const std::string& p : paths) cards.push_back({NameHash(p), p, State::ToCome});
-  for (uint32_t i = 0; i < byHash.size(); ++i) byHash[i] = i;
-  std::stable_sort(byHash.begin(), byHash.end(), [&](uint32_t a, uint32_t b) { return cards[a].Hash < cards[b].Hash; });
-  // A path listed again is the same card: only its first place in the list counts.
-  std::vector<bool> again(cards.size());
-  for (size_t i = 1; i < byHash.size(); ++i) again[byHash[i]] = cards[byHash[i]].Hash == cards[byHash[i - 1]].Hash;
-  std::vector<uint32_t> place(cards.size());
-  size_t kept = 0;
-  for (size_t i = 0; i < cards.size(); ++i) {
-    place[i] = static_cast<uint32_t>(kept);
-    if (again[i]) continue;
-    if (kept != i) cards[kept] = std::move(cards[i]);
-    ++kept;
-  }
-  cards.resize(kept);
-  std::erase_if(byHash, [&](uint32_t i) { return again[i]; });
-  for (uint32_t& i : byHash) i = place[i];
+  std::unordered_set<uint64_t> seen(paths.size());
+  for (const std::string& p : paths)
+    if (const uint64_t h = NameHash(p); seen.insert(h).second) cards.push_back({h, p, State::ToCome});
   // What was dealt or shown of this deck stays so; the rest is still to come, in a new order.
   for (Card& c : cards)
     if (const Card* before = Find(c.Hash)) c.Now = before->Now;
   cards_ = std::move(cards);
-  byHash_ = std::move(byHash);
+  byHash_.resize(cards_.size());
+  for (uint32_t i = 0; i < byHash_.size(); ++i) byHash_[i] = i;
+  std::sort(byHash_.begin(), byHash_.end(), [this](uint32_t a, uint32_t b) { return cards_[a].Hash < cards_[b].Hash; });
+  ShuffleToCome();
+}
+
+void PictureDeck::ShuffleToCome() {
   toCome_.clear();
   for (uint32_t i = 0; i < cards_.size(); ++i)
     if (cards_[i].Now == State::ToCome) toCome_.push_back(i);
@@ -139,10 +132,7 @@ void PictureDeck::Restore(const DeckMemory& memory) {
 
 void PictureDeck::NewDeck() {
   for (Card& c : cards_) c.Now = State::ToCome;
-  toCome_.resize(cards_.size());
-  for (uint32_t i = 0; i < cards_.size(); ++i) toCome_[i] = i;
-  for (size_t i = toCome_.size(); i > 1; --i)
-    std::swap(toCome_[i - 1], toCome_[static_cast<size_t>(random_(static_cast<int32_t>(i)))]);
+  ShuffleToCome();
 }
 
 std::string PictureDeck::Deal(const Cost& cost) {

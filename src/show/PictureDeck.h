@@ -53,7 +53,6 @@ class PictureDeck {
   // Remembers in the file what is shown, and takes up what it held when it is this show's.
   // A write that fails leaves the show without memory, and is not said.
   void Remember(FileSystem& files, const std::string& file, uint64_t show);
-  bool Remembers() const { return files_ != nullptr; }
   bool Restored() const { return restored_; }
   // Takes up what a memory held (without writing anything).
   void Restore(const DeckMemory& memory);
@@ -80,6 +79,8 @@ class PictureDeck {
   };
   Card* Find(uint64_t hash);
   void NewDeck();
+  // The cards still to come, in an order of the generator's.
+  void ShuffleToCome();
 
   RandomSource random_;
   std::vector<Card> cards_;        // in list order, so that a seed deals the same whatever the names

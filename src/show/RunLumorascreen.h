@@ -51,7 +51,6 @@ class TRunLumorascreen {
   void UpdateCaption();
   void TransitionComplete();
   bool AllPicturesSame() const;
-  PictureDeck& Deck() { return *deck_; }
   void ShowScrambled(const std::string& path);
   // Writes the complement of every byte of source to target.
   static bool UnscrambleFile(FileSystem& files, const std::string& source, const std::string& target);
