@@ -33,9 +33,18 @@ middle() { import -window root -crop 1x1+512+384 -depth 8 txt:- 2>/dev/null | gr
 two_pictures() {
   local seen=() c deadline
   xdotool mousemove 512 384
-  wine Shuffle.scr /s >/dev/null 2>&1 &
-  pid=$!
-  wait_for_window "Screen Show" >/dev/null
+  # A start whose window never comes shows nothing and writes nothing: it is tried once more
+  # (seen once under emulation: the window had not come within a minute).
+  for attempt in 1 2; do
+    wine Shuffle.scr /s >/dev/null 2>&1 &
+    pid=$!
+    wait_for_window "Screen Show" >/dev/null && break
+    echo "start attempt $attempt: no window, the saver is ended" >&2
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    wineserver -k >/dev/null 2>&1 || true
+    [ "$attempt" = 2 ] && return 1
+  done
   deadline=$((SECONDS + 60))
   while [ ${#seen[@]} -lt 2 ] && [ $SECONDS -lt $deadline ]; do
     c=$(middle)
@@ -51,7 +60,7 @@ two_pictures() {
 
 all=()
 for start in 1 2 3; do
-  shown=$(two_pictures)
+  shown=$(two_pictures) || { echo "FAILED: start $start: the show's window never came"; exit 1; }
   echo "start $start showed: $shown"
   [ "$(wc -w <<<"$shown")" = 2 ] || { echo "FAILED: start $start did not show two pictures"; exit 1; }
   all+=($shown)
@@ -71,6 +80,6 @@ echo "ok: the memory is $(basename "${files[0]}") in %LOCALAPPDATA%\\Lumora\\Sho
 # RememberOrder=0: nothing is read or written.
 rm -f "${files[0]}"
 sed -i 's/^RandomImage=1/RememberOrder=0\r\nRandomImage=1/' Shuffle.002
-two_pictures >/dev/null
+two_pictures >/dev/null || { echo "FAILED: the show's window never came"; exit 1; }
 [ ! -e "${files[0]}" ] || { echo "FAILED: RememberOrder=0 wrote ${files[0]}"; exit 1; }
 echo "ok: RememberOrder=0 remembers nothing"
