@@ -24,6 +24,31 @@ bool IsRelativePath(std::string_view path) {
 
 }  // namespace
 
+int FolderPictureRank(std::string_view name) {
+  static constexpr std::string_view kKinds[] = {".jpg", ".gif", ".bmp", ".jpeg", ".jpe", ".png", ".webp"};
+  for (size_t i = 0; i < std::size(kKinds); ++i)
+    if (name.size() >= kKinds[i].size() && SameText(name.substr(name.size() - kKinds[i].size()), kKinds[i]))
+      return static_cast<int>(i);
+  return -1;
+}
+
+bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked,
+                          const std::function<bool(std::string name)>& found) {
+  std::vector<std::string> later[7];
+  bool more = true;
+  const bool listed = files.ForEachFile(folder, [&](std::string name) {
+    const int rank = FolderPictureRank(name);
+    if (rank < 0) return true;
+    if (!ranked || rank == 0) return more = found(std::move(name));
+    later[rank].push_back(std::move(name));
+    return true;
+  });
+  for (auto& names : later)
+    for (std::string& name : names)
+      if (more) more = found(std::move(name));
+  return listed;
+}
+
 const char* SectionName(MediaKind kind) {
   switch (kind) {
     case MediaKind::Pictures: return "Pictures";
@@ -59,7 +84,11 @@ void MediaLoader::LoadMediaList(const IniFile& data, MediaKind kind, MediaList& 
       Drop(section, key, "switched off");
       continue;
     }
-    if (kind == MediaKind::Pictures && files_.FolderExists(path)) {
+    if (kind == MediaKind::Pictures && unlisted_) {
+      const bool folder = files_.FolderExists(path);
+      if (!folder) list.Add(path);
+      unlisted_->push_back({std::move(path), folder});
+    } else if (kind == MediaKind::Pictures && files_.FolderExists(path)) {
       AddPictureFolder(path, list);
     } else if (kind == MediaKind::Web && files_.FolderExists(path)) {
       AddShortcutFolder(path, list);
@@ -86,18 +115,12 @@ bool MediaLoader::ResolveMediaPath(std::string& path) {
 
 void MediaLoader::AddPictureFolder(const std::string& folder, MediaList& list) {
   if (!files_.FolderExists(folder)) return;
-  // The first three as ever, so that a folder lists its old kinds in the same order.
-  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp", "*.jpeg", "*.jpe", "*.png", "*.webp"}) {
-    auto names = files_.ListFiles(folder, pattern);
-    if (!names) {
-      Drop(section_, key_, "the folder cannot be listed");
-      return;
-    }
-    for (const std::string& name : *names) {
-      std::string full = folder + name;
-      if (!list.ContainsText(full)) list.Add(std::move(full));
-    }
-  }
+  const bool listed = ForEachFolderPicture(files_, folder, true, [&](std::string name) {
+    std::string full = folder + name;
+    if (!list.ContainsText(full)) list.Add(std::move(full));
+    return true;
+  });
+  if (!listed) Drop(section_, key_, "the folder cannot be listed");
 }
 
 void MediaLoader::AddShortcutFolder(const std::string& folder, MediaList& list) {

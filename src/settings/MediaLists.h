@@ -1,7 +1,9 @@
 // The five media sections of the data file turned into lists of usable paths.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "system/FileSystem.h"
@@ -20,6 +22,24 @@ struct DroppedEntry {
 
 enum class MediaKind { Pictures, Music, Flash, Video, Web };
 
+// An entry of the Pictures section as the show takes it: a picture file, or a folder whose
+// pictures it shows.
+struct PictureEntry {
+  std::string Path;
+  bool Folder = false;
+};
+
+// Where a file of this name comes in a folder's pictures: .jpg first, then .gif, .bmp, .jpeg,
+// .jpe, .png and .webp (the first three as ever, so that a folder keeps the order it always
+// had). Nothing when the name is not of a kind a folder shows.
+int FolderPictureRank(std::string_view name);
+
+// Calls found with the name of each picture of the folder. In rank order when ranked (the
+// .jpg files as the listing finds them, the others once it is done); otherwise each as the
+// listing finds it. False when the folder cannot be listed.
+bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked,
+                          const std::function<bool(std::string name)>& found);
+
 class MediaLoader {
  public:
   MediaLoader(FileSystem& files, const SaverLocation& location, std::vector<DroppedEntry>* dropped)
@@ -27,12 +47,15 @@ class MediaLoader {
 
   // Appends the usable entries of the section (named after the kind) to the list.
   void LoadMediaList(const IniFile& data, MediaKind kind, MediaList& list);
+  // Picture folders are then left for the show to list: the list takes the picture files,
+  // and entries every usable entry of the Pictures section in order, folders as folders.
+  void LeaveFoldersUnlisted(std::vector<PictureEntry>* entries) { unlisted_ = entries; }
 
   // True when the path can be used; a file that moved with the saver is found in the
   // saver's folder or the builder's sample folder, and the path then names that place.
   bool ResolveMediaPath(std::string& path);
 
-  // The folder's .jpg, then .gif, then .bmp files that the list does not hold yet.
+  // The folder's pictures (in rank order) that the list does not hold yet.
   void AddPictureFolder(const std::string& folder, MediaList& list);
   // The addresses of the folder's Internet shortcut (.url) files.
   void AddShortcutFolder(const std::string& folder, MediaList& list);
@@ -43,6 +66,7 @@ class MediaLoader {
   FileSystem& files_;
   const SaverLocation& location_;
   std::vector<DroppedEntry>* dropped_;
+  std::vector<PictureEntry>* unlisted_ = nullptr;
   const char* section_ = "";
   std::string key_;
 };

@@ -19,6 +19,11 @@ struct SaverData {
   std::unique_ptr<IniFile> DataFile;
   TSaverSetting Settings;
   std::vector<DroppedEntry> Dropped;
+  // Whether the load lists the picture folders into Settings.Pictures (a tool that needs every
+  // picture at once), or leaves them for the show to list while it runs: PicturesToList then
+  // holds the Pictures entries in order, and Settings.Pictures the picture files among them.
+  bool ListPictureFolders = true;
+  std::vector<PictureEntry> PicturesToList;
 };
 
 // Locates the data, then reads Pictures, Music, Flash, Video and Web, then the settings.

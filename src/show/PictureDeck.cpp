@@ -1,15 +1,19 @@
 #include "show/PictureDeck.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
-#include <unordered_set>
+#include <mutex>
+#include <thread>
+
+#include "settings/Text.h"
 
 namespace lumora {
 
 namespace {
 
 constexpr char kMagic[4] = {'L', 'M', 'D', 'K'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // 1 hashed the pictures' paths with regard to case
 constexpr size_t kHead = 4 + 4 + 8 + 8 + 4;  // magic, version, show, last, count
 
 void Put(std::string& out, uint64_t v, int bytes) {
@@ -27,6 +31,12 @@ uint64_t NameHash(std::string_view text) {
   uint64_t h = 14695981039346656037ull;  // FNV-1a
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
   return h ? h : 1;  // 0 stands for "none"
+}
+
+uint64_t PictureHash(std::string_view path) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : path) h = (h ^ FoldCase(c)) * 1099511628211ull;
+  return h ? h : 1;
 }
 
 uint64_t ShowHash(std::string_view dataFilePath) {
@@ -67,9 +77,61 @@ std::optional<DeckMemory> DecodeDeckMemory(std::string_view bytes, uint64_t show
   return memory;
 }
 
+struct PictureDeck::Lister {
+  std::mutex m;
+  std::condition_variable wake;
+  std::vector<std::pair<std::string, bool>> inbox;  // path, once in the list
+  bool firstDone = false, stop = false, again = false;
+  std::thread thread;
+
+  // Posts each picture as it is found; in the listings after the first, only the pictures
+  // that the one before did not find.
+  void Run(FileSystem& files, const std::vector<PictureEntry>& entries, bool ranked, std::chrono::milliseconds every) {
+    const auto post = [this](std::string path, bool once) {
+      std::lock_guard<std::mutex> lock(m);
+      inbox.emplace_back(std::move(path), once);
+      return !stop;
+    };
+    std::vector<uint64_t> known, seen;
+    for (bool first = true;; first = false) {
+      const auto began = std::chrono::steady_clock::now();
+      for (const PictureEntry& e : entries) {
+        if (!e.Folder) {
+          if (first && !post(e.Path, false)) return;
+          continue;
+        }
+        ForEachFolderPicture(files, e.Path, ranked, [&](std::string name) {
+          std::string path = e.Path + name;
+          const uint64_t h = PictureHash(path);
+          seen.push_back(h);
+          return std::binary_search(known.begin(), known.end(), h) ? !stop : post(std::move(path), true);
+        });
+      }
+      std::sort(seen.begin(), seen.end());
+      known.swap(seen);
+      seen.clear();
+      const auto took = std::chrono::steady_clock::now() - began;
+      std::unique_lock<std::mutex> lock(m);
+      firstDone = true;
+      wake.wait_for(lock, std::max<std::chrono::steady_clock::duration>(every, took * kListAgainAfterTimes),
+                    [this] { return stop || again; });
+      if (stop) return;
+      again = false;
+    }
+  }
+};
+
 PictureDeck::PictureDeck(uint32_t seed) : random_(seed) {}
 
-PictureDeck::~PictureDeck() = default;
+PictureDeck::~PictureDeck() {
+  if (!lister_) return;
+  {
+    std::lock_guard<std::mutex> lock(lister_->m);
+    lister_->stop = true;
+  }
+  lister_->wake.notify_all();
+  lister_->thread.join();
+}
 
 std::shared_ptr<PictureDeck> PictureDeck::Shuffled(const std::vector<std::string>& pictures) {
   constexpr uint32_t kSalt = 0xDEC0;  // not the surface's sequence, seeded at the same moment
@@ -78,26 +140,131 @@ std::shared_ptr<PictureDeck> PictureDeck::Shuffled(const std::vector<std::string
   return deck;
 }
 
+std::shared_ptr<PictureDeck> PictureDeck::ForShow(const SaverData& data, FileSystem& files) {
+  const auto& entries = data.PicturesToList;
+  if (std::none_of(entries.begin(), entries.end(), [](const PictureEntry& e) { return e.Folder; }))
+    return Shuffled(data.Settings.Pictures.Items());
+  auto deck = Shuffled({});
+  // A show in list order keeps each folder's order of kinds.
+  deck->ListInBackground(files, entries, !data.Settings.RandomImage);
+  return deck;
+}
+
+void PictureDeck::ListInBackground(FileSystem& files, std::vector<PictureEntry> entries, bool ranked,
+                                   std::chrono::milliseconds again) {
+  listing_ = true;
+  lister_ = std::make_unique<Lister>();
+  lister_->thread = std::thread([l = lister_.get(), &files, entries = std::move(entries), ranked, again] {
+    try {
+      l->Run(files, entries, ranked, again);
+    } catch (...) {
+    }
+    std::lock_guard<std::mutex> lock(l->m);
+    l->firstDone = true;
+  });
+}
+
+bool PictureDeck::Listing() {
+  TakeArrivals();
+  return listing_;
+}
+
+void PictureDeck::ListAgain() {
+  if (!lister_) return;
+  {
+    std::lock_guard<std::mutex> lock(lister_->m);
+    lister_->again = true;
+  }
+  lister_->wake.notify_all();
+}
+
+void PictureDeck::TakeArrivals() {
+  if (!lister_) return;
+  std::vector<std::pair<std::string, bool>> batch;
+  bool done;
+  {
+    std::lock_guard<std::mutex> lock(lister_->m);
+    batch.swap(lister_->inbox);
+    done = lister_->firstDone;
+  }
+  for (const auto& [path, once] : batch) Add(path, once);
+  if (done && listing_) {
+    // Every picture is listed: what the memory held of the others is of pictures gone.
+    listing_ = false;
+    std::vector<uint64_t>().swap(remembered_);
+  }
+}
+
+std::string PictureDeck::PathOf(const Card& c) const {
+  return folders_[c.Folder] + names_.substr(c.Name, c.Length);
+}
+
 PictureDeck::Card* PictureDeck::Find(uint64_t hash) {
-  auto it = std::lower_bound(byHash_.begin(), byHash_.end(), hash,
-                             [this](uint32_t i, uint64_t h) { return cards_[i].Hash < h; });
-  return it != byHash_.end() && cards_[*it].Hash == hash ? &cards_[*it] : nullptr;
+  if (slots_.empty()) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask; slots_[i] != 0; i = (i + 1) & mask)
+    if (cards_[slots_[i] - 1].Hash == hash) return &cards_[slots_[i] - 1];
+  return nullptr;
+}
+
+void PictureDeck::Add(std::string_view path, bool onceInList) {
+  const uint64_t hash = PictureHash(path);
+  if (const Card* c = Find(hash)) {
+    if (!onceInList) order_.push_back(static_cast<uint32_t>(c - cards_.data()));
+    return;
+  }
+  if ((cards_.size() + 1) * 2 > slots_.size()) {
+    // At most half full, so that a search ends soon.
+    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
+    const size_t mask = slots_.size() - 1;
+    for (uint32_t n = 0; n < cards_.size(); ++n) {
+      size_t i = cards_[n].Hash & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = n + 1;
+    }
+  }
+  const size_t cut = path.find_last_of("\\/:") + 1;  // 0 without a folder
+  const std::string_view folder = path.substr(0, cut), name = path.substr(cut);
+  if (folders_.empty() || folders_[lastFolder_] != folder) {
+    auto [it, added] = folderIndex_.try_emplace(std::string(folder), static_cast<uint32_t>(folders_.size()));
+    if (added) folders_.emplace_back(folder);
+    lastFolder_ = it->second;
+  }
+  const bool shown = std::binary_search(remembered_.begin(), remembered_.end(), hash);
+  const uint32_t index = static_cast<uint32_t>(cards_.size());
+  cards_.push_back({hash, lastFolder_, static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()),
+                    shown ? State::Shown : State::ToCome});
+  names_.append(name);
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = index + 1;
+  order_.push_back(index);
+  if (!shown) {
+    // Into a place of the generator's among the cards still to come.
+    toCome_.push_back(index);
+    std::swap(toCome_.back(), toCome_[static_cast<size_t>(random_(static_cast<int32_t>(toCome_.size())))]);
+  }
 }
 
 void PictureDeck::SetPictures(const std::vector<std::string>& paths) {
-  // A path listed again is the same card: only its first place in the list counts.
-  std::vector<Card> cards;
-  cards.reserve(paths.size());
-  std::unordered_set<uint64_t> seen(paths.size());
-  for (const std::string& p : paths)
-    if (const uint64_t h = NameHash(p); seen.insert(h).second) cards.push_back({h, p, State::ToCome});
+  std::vector<std::pair<uint64_t, State>> before;
+  before.reserve(cards_.size());
+  for (const Card& c : cards_) before.emplace_back(c.Hash, c.Now);
+  std::sort(before.begin(), before.end());
+  folders_.clear();
+  folderIndex_.clear();
+  names_.clear();
+  cards_.clear();
+  slots_.clear();
+  order_.clear();
+  toCome_.clear();
+  for (const std::string& p : paths) Add(p, false);
   // What was dealt or shown of this deck stays so; the rest is still to come, in a new order.
-  for (Card& c : cards)
-    if (const Card* before = Find(c.Hash)) c.Now = before->Now;
-  cards_ = std::move(cards);
-  byHash_.resize(cards_.size());
-  for (uint32_t i = 0; i < byHash_.size(); ++i) byHash_[i] = i;
-  std::sort(byHash_.begin(), byHash_.end(), [this](uint32_t a, uint32_t b) { return cards_[a].Hash < cards_[b].Hash; });
+  for (Card& c : cards_) {
+    auto it = std::lower_bound(before.begin(), before.end(), std::make_pair(c.Hash, State::ToCome));
+    if (it != before.end() && it->first == c.Hash) c.Now = it->second;
+  }
   ShuffleToCome();
 }
 
@@ -122,24 +289,30 @@ void PictureDeck::Remember(FileSystem& files, const std::string& file, uint64_t 
 }
 
 void PictureDeck::Restore(const DeckMemory& memory) {
+  TakeArrivals();
   restored_ = true;
   last_ = memory.Last;
-  for (Card& c : cards_) c.Now = State::ToCome;
-  for (uint64_t h : memory.Shown)
+  remembered_.clear();
+  for (uint64_t h : memory.Shown) {
     if (Card* c = Find(h)) c->Now = State::Shown;
+    else if (listing_) remembered_.push_back(h);
+  }
+  std::sort(remembered_.begin(), remembered_.end());
   std::erase_if(toCome_, [&](uint32_t i) { return cards_[i].Now != State::ToCome; });
 }
 
 void PictureDeck::NewDeck() {
+  std::vector<uint64_t>().swap(remembered_);
   for (Card& c : cards_) c.Now = State::ToCome;
   ShuffleToCome();
 }
 
 std::string PictureDeck::Deal(const Cost& cost) {
+  TakeArrivals();
   if (cards_.empty()) return {};
   if (toCome_.empty()) NewDeck();
   // The picture shown last never begins a new deck, nor comes twice in a row.
-  const auto costOf = [&](const Card& c) { return (c.Hash == last_ ? 3 : 0) + (cost ? cost(c.Path) : 0); };
+  const auto costOf = [&](const Card& c) { return (c.Hash == last_ ? 3 : 0) + (cost ? cost(PathOf(c)) : 0); };
   size_t best = toCome_.size() - 1;
   int least = costOf(cards_[toCome_[best]]);
   for (size_t k = 1; k < kLookahead && k < toCome_.size() && least > 0; ++k) {
@@ -152,11 +325,11 @@ std::string PictureDeck::Deal(const Cost& cost) {
   Card& card = cards_[toCome_[best]];
   toCome_.erase(toCome_.begin() + static_cast<std::ptrdiff_t>(best));
   card.Now = State::Dealt;
-  return card.Path;
+  return PathOf(card);
 }
 
 void PictureDeck::Shown(const std::string& path) {
-  Card* card = Find(NameHash(path));
+  Card* card = Find(PictureHash(path));
   if (!card) return;
   if (card->Now == State::ToCome) {
     // Dealt from the deck before this one began: it counts as shown in this one.
@@ -170,11 +343,40 @@ void PictureDeck::Shown(const std::string& path) {
 
 void PictureDeck::Save() {
   if (!files_) return;
+  TakeArrivals();
   unsaved_ = 0;
   DeckMemory memory{show_, last_, {}};
   for (const Card& c : cards_)
     if (c.Now == State::Shown) memory.Shown.push_back(c.Hash);
+  // What the memory held of pictures the listing has not come to yet is kept.
+  for (uint64_t h : remembered_)
+    if (!Find(h)) memory.Shown.push_back(h);
   files_->ReplaceFileContent(file_, EncodeDeckMemory(memory));
+}
+
+size_t PictureDeck::Pictures() {
+  TakeArrivals();
+  return cards_.size();
+}
+
+size_t PictureDeck::StillToCome() {
+  TakeArrivals();
+  return toCome_.size();
+}
+
+size_t PictureDeck::ListLength() {
+  TakeArrivals();
+  return order_.size();
+}
+
+std::string PictureDeck::ListAt(size_t i) { return PathOf(cards_[order_[i]]); }
+
+std::optional<size_t> PictureDeck::ListIndexOf(uint64_t hash) {
+  TakeArrivals();
+  const Card* c = Find(hash);
+  if (!c) return std::nullopt;
+  const auto it = std::find(order_.begin(), order_.end(), static_cast<uint32_t>(c - cards_.data()));
+  return static_cast<size_t>(it - order_.begin());
 }
 
 }  // namespace lumora

@@ -2,14 +2,17 @@
 // again, and what was shown of the deck remembered across starts in a small file of its own.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "settings/SaverData.h"
 #include "slideshow/Random.h"
 #include "system/FileSystem.h"
 
@@ -17,6 +20,9 @@ namespace lumora {
 
 // What the memory holds: hashes of names, never the names.
 uint64_t NameHash(std::string_view text);
+// A picture as the deck knows it: its path's hash without regard to case, so that a folder's
+// listing and an entry naming the same file in other capitals are one picture.
+uint64_t PictureHash(std::string_view path);
 
 // A show as its memory is named and marked: its data file's full path, without regard to case.
 uint64_t ShowHash(std::string_view dataFilePath);
@@ -39,22 +45,42 @@ class PictureDeck {
   using Cost = std::function<int(const std::string& path)>;
   static constexpr int kLookahead = 16;
   static constexpr int kSaveEvery = 4;  // shown pictures between writes of the memory
+  // How often the folders are listed again while the show runs, and never more than this
+  // many times the last listing took, so that a slow folder costs little.
+  static constexpr std::chrono::milliseconds kListAgainEvery{60000};
+  static constexpr int kListAgainAfterTimes = 30;
 
   explicit PictureDeck(uint32_t seed);
   // A deck of the pictures, shuffled from the clock (a virtual one in a recorded show).
   static std::shared_ptr<PictureDeck> Shuffled(const std::vector<std::string>& pictures);
+  // The show's deck: its pictures as loaded or, where the load left folders to list, as
+  // they are listed in the background.
+  static std::shared_ptr<PictureDeck> ForShow(const SaverData& data, FileSystem& files);
+  // Ends a listing (waiting for the name it is reading).
   ~PictureDeck();
   PictureDeck(const PictureDeck&) = delete;
   PictureDeck& operator=(const PictureDeck&) = delete;
 
-  // The show's pictures in list order (the same path twice counts once). Pictures that are
-  // new to the deck are still to come in it; those no longer listed leave it.
+  // The show's pictures in list order. A path listed again is the same card. Pictures that
+  // are new to the deck are still to come in it; those no longer listed leave it.
   void SetPictures(const std::vector<std::string>& paths);
+  // Lists the entries on a thread of its own: the pictures join the list as they are found
+  // (in the order of a folder's kinds when ranked), each new one still to come in the deck,
+  // and the folders are listed again from time to time while the deck lives, so that
+  // pictures added to them come too. Called once, on a deck without pictures.
+  void ListInBackground(FileSystem& files, std::vector<PictureEntry> entries, bool ranked,
+                        std::chrono::milliseconds again = kListAgainEvery);
+  // The first listing of every entry is not done yet.
+  bool Listing();
+  // Lists the folders again now rather than at the next time.
+  void ListAgain();
+
   // Remembers in the file what is shown, and takes up what it held when it is this show's.
   // A write that fails leaves the show without memory, and is not said.
   void Remember(FileSystem& files, const std::string& file, uint64_t show);
   bool Restored() const { return restored_; }
-  // Takes up what a memory held (without writing anything).
+  // Takes up what a memory held (without writing anything); pictures still to be listed
+  // are taken up as they come.
   void Restore(const DeckMemory& memory);
 
   // The next picture; empty when the deck holds none. A new deck begins when this one is
@@ -65,27 +91,50 @@ class PictureDeck {
   // Writes the memory now (the show ends).
   void Save();
 
-  size_t Pictures() const { return cards_.size(); }
-  size_t StillToCome() const { return toCome_.size(); }
+  size_t Pictures();
+  size_t StillToCome();
   // The picture shown last, hashed (0: none yet, nor remembered).
   uint64_t Last() const { return last_; }
 
+  // The list in its order, where a path listed twice comes twice.
+  size_t ListLength();
+  std::string ListAt(size_t i);
+  // Where the picture of the hash first comes in the list.
+  std::optional<size_t> ListIndexOf(uint64_t hash);
+
  private:
   enum class State : uint8_t { ToCome, Dealt, Shown };
+  // A card is small: its path is its folder's (kept once) and its name in one long text.
   struct Card {
     uint64_t Hash;
-    std::string Path;
+    uint32_t Folder;
+    uint32_t Name;
+    uint32_t Length;
     State Now;
   };
+  struct Lister;
+  std::string PathOf(const Card& c) const;
   Card* Find(uint64_t hash);
+  // Adds the path to the list; a picture new to the deck is still to come, in a place of
+  // the generator's among the rest (or shown, when the memory says so).
+  void Add(std::string_view path, bool onceInList);
+  void TakeArrivals();
   void NewDeck();
   // The cards still to come, in an order of the generator's.
   void ShuffleToCome();
 
   RandomSource random_;
+  std::vector<std::string> folders_;
+  std::unordered_map<std::string, uint32_t> folderIndex_;
+  uint32_t lastFolder_ = 0;
+  std::string names_;
   std::vector<Card> cards_;        // in list order, so that a seed deals the same whatever the names
-  std::vector<uint32_t> byHash_;   // cards_ by hash, to find a path's card
-  std::vector<uint32_t> toCome_;  // indices into cards_, dealt from the back
+  std::vector<uint32_t> slots_;    // cards_ by hash: index + 1, 0 for none
+  std::vector<uint32_t> order_;    // the list: indices into cards_
+  std::vector<uint32_t> toCome_;   // indices into cards_, dealt from the back
+  std::vector<uint64_t> remembered_;  // shown in the remembered deck, of pictures not listed yet; sorted
+  std::unique_ptr<Lister> lister_;
+  bool listing_ = false;
   uint64_t last_ = 0;
   FileSystem* files_ = nullptr;
   std::string file_;

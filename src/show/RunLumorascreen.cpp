@@ -58,16 +58,9 @@ TRunLumorascreen::TRunLumorascreen(TLumorascreen& surface, Timer& timer, const S
   const uint32_t monitor = siblings_ ? static_cast<uint32_t>(siblings_->size()) : 0;
   Surface.Random().SeedFromClock(monitor);
   if (!deck_ && siblings_ && !siblings_->empty()) deck_ = siblings_->front()->deck_;
-  if (!deck_) deck_ = PictureDeck::Shuffled(settings_.Pictures.Items());
+  if (!deck_) deck_ = PictureDeck::ForShow(data_, files_);
   // List order goes on after the picture shown last when the show remembers its place.
-  if (!settings_.RandomImage && settings_.RememberOrder == 2 && deck_->Restored() && deck_->Last() != 0) {
-    const auto& items = settings_.Pictures.Items();
-    for (size_t i = 0; i < items.size(); ++i)
-      if (NameHash(items[i]) == deck_->Last()) {
-        SequenceIndex = static_cast<int32_t>(i);
-        break;
-      }
-  }
+  if (!settings_.RandomImage && settings_.RememberOrder == 2 && deck_->Restored()) resumeAfter_ = deck_->Last();
   Surface.SetColor(0);
   Surface.SetAlign(TAlign::alClient);
   Surface.SetAutoSize(false);
@@ -174,9 +167,29 @@ void TRunLumorascreen::ApplySettings() {
   Surface.SetTransparentColor(s.TransparentModeColor);
 }
 
+bool TRunLumorascreen::ListReady() {
+  if (resumeAfter_ != 0) {
+    if (const std::optional<size_t> at = deck_->ListIndexOf(resumeAfter_)) {
+      SequenceIndex = static_cast<int32_t>(*at);
+      resumeAfter_ = 0;
+    } else if (!deck_->Listing()) {
+      resumeAfter_ = 0;  // gone from the show: from the beginning
+    }
+  }
+  return resumeAfter_ == 0 && deck_->ListLength() != 0;
+}
+
 void TRunLumorascreen::Tick() {
   Timer_.SetEnabled(false);
   JoinFinishedDecodes();
+  if (!ListReady()) {
+    // The listing has found nothing yet (or not the place to go on from): it is asked again soon.
+    if (deck_->Listing()) {
+      Timer_.SetInterval(kDecodePollMs);
+      Timer_.SetEnabled(true);
+    }
+    return;
+  }
   if (!NextPicture()) {
     // The picture is still being decoded: the current one stays until it is done.
     Timer_.SetInterval(kDecodePollMs);
@@ -190,26 +203,21 @@ void TRunLumorascreen::Tick() {
   // A turn with nothing to animate (no picture could be loaded yet) gets no completion, but
   // the show must go on: the next turn comes after the interval, and never sooner than a
   // second, so that a list where nothing loads is not retried back to back.
-  if (!turnEnded_ && !Surface.Animating() && !settings_.Pictures.Empty()) {
+  if (!turnEnded_ && !Surface.Animating() && deck_->ListLength() != 0) {
     Timer_.SetInterval(std::max<uint32_t>(interval, kRetryFloorMs));
     TransitionComplete();
   }
 }
 
-bool TRunLumorascreen::AllPicturesSame() const {
-  const auto& items = settings_.Pictures.Items();
-  for (const std::string& p : items)
-    if (p != items.front()) return false;
-  return true;
-}
-
 void TRunLumorascreen::ChooseNextPicture() {
   try {
-    const MediaList& pictures = settings_.Pictures;
-    if (pictures.Empty()) {
-      nextPicture_ = CurrentPicture;
-    } else if (AllPicturesSame()) {
-      nextPicture_ = pictures[0];
+    if (!ListReady()) {
+      // Chosen when the list has pictures.
+      chosen_ = false;
+      return;
+    }
+    if (deck_->Pictures() == 1) {
+      nextPicture_ = deck_->ListAt(0);
     } else if (settings_.RandomImage) {
       // Never the same path twice in a row; beside other monitors, the least conflict; a file
       // that is gone is passed over while others are there.
@@ -219,13 +227,13 @@ void TRunLumorascreen::ChooseNextPicture() {
       });
     } else {
       // In list order, beside other monitors, on to the first picture no other has.
-      const int32_t count = static_cast<int32_t>(pictures.Count());
+      const int32_t count = static_cast<int32_t>(deck_->ListLength());
       int32_t i = 0;
       int least = 3;
       int32_t index = SequenceIndex;
       for (int32_t step = 0; step < (siblings_ ? count : 1) && least > 0; ++step) {
         if (++index > count - 1) index = 0;
-        const std::string& path = pictures[static_cast<size_t>(index)];
+        const std::string path = deck_->ListAt(static_cast<size_t>(index));
         const int conflict = siblings_ && path == CurrentPicture ? 3 : SiblingConflict(path);
         if (conflict < least || step == 0) {
           least = conflict;
@@ -233,7 +241,7 @@ void TRunLumorascreen::ChooseNextPicture() {
         }
       }
       SequenceIndex = i;
-      nextPicture_ = pictures[static_cast<size_t>(i)];
+      nextPicture_ = deck_->ListAt(static_cast<size_t>(i));
     }
     chosen_ = true;
     StartPrefetch();
@@ -301,7 +309,7 @@ void TRunLumorascreen::UpdateCaption() {
 }
 
 void TRunLumorascreen::StartTransition() {
-  if (settings_.Pictures.Empty()) return;
+  if (deck_->ListLength() == 0) return;
   try {
     if (Surface.Animating()) Surface.Stop();
     int style = 0;

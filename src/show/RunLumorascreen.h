@@ -50,7 +50,6 @@ class TRunLumorascreen {
   void StartTransition();
   void UpdateCaption();
   void TransitionComplete();
-  bool AllPicturesSame() const;
   void ShowScrambled(const std::string& path);
   // Writes the complement of every byte of source to target.
   static bool UnscrambleFile(FileSystem& files, const std::string& source, const std::string& target);
@@ -68,6 +67,8 @@ class TRunLumorascreen {
   // A decode no longer wanted is never waited for on this thread: it is joined once done.
   void DropPrefetch();
   void JoinFinishedDecodes();
+  // The list has a picture to choose (and, going on from where a show ended, has its place).
+  bool ListReady();
   // 0: no other monitor has the picture; 1: another shows it now; 2: another shows it next.
   int SiblingConflict(const std::string& path) const;
 
@@ -82,6 +83,7 @@ class TRunLumorascreen {
   bool waitForDecodes_ = true;
   const std::vector<TRunLumorascreen*>* siblings_;
   std::shared_ptr<PictureDeck> deck_;
+  uint64_t resumeAfter_ = 0;  // the picture list order goes on after, until the list has it
 };
 
 }  // namespace lumora

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,16 @@ class FileSystem {
   // the folder cannot be listed.
   virtual std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
                                                             const std::string& pattern) = 0;
+  // Calls found with the name of each file of the folder (as ListFiles lists them) as soon as
+  // the listing comes to it, until found says no more: a slow folder gives its first names
+  // before its last. False when the folder cannot be listed.
+  virtual bool ForEachFile(const std::string& folder, const std::function<bool(std::string name)>& found) {
+    std::optional<std::vector<std::string>> names = ListFiles(folder, "*");
+    if (!names) return false;
+    for (std::string& name : *names)
+      if (!found(std::move(name))) break;
+    return true;
+  }
 
   // The file's first maxBytes bytes (truncated tells whether there was more); nothing when it
   // cannot be read.
@@ -49,7 +60,8 @@ class FileSystem {
   virtual bool ReplaceFileContent(const std::string& path, const std::string& content) = 0;
 };
 
-// Passes every call on to another file system; a filter overrides what it changes.
+// Passes every call on to another file system; a filter overrides what it changes. A listing
+// goes through ListFiles, so that a filter of listings needs to override that one only.
 class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}

@@ -82,7 +82,8 @@ cp "$samples/Candy.jpg" good.jpg
 head -c 4000 "$samples/Dunes.jpg" >cut.jpg
 printf 'ftypheic' >phone.heic
 printf '[Pictures]\r\n%s/good.jpg=1\r\n%s/cut.jpg=1\r\n%s/phone.heic=1\r\n' "$PWD" "$PWD" "$PWD" >some.002
-"$lumora" record some.002 --size 32x24 --seconds 3 some.gif 2>err.txt  # the good one by the third turn
+# Three turns (3 s apart): the shuffle deals the good one by the third.
+"$lumora" record some.002 --size 32x24 --seconds 7 some.gif 2>err.txt
 grep -q "2 of 3 pictures could not be shown" err.txt
 grep -q "cut.jpg: damaged or cut short" err.txt
 grep -q "phone.heic: not a kind of picture" err.txt

@@ -3,7 +3,9 @@
 #include <map>
 #include <set>
 
+#include "GatedFolder.h"
 #include "MemoryFileSystem.h"
+#include "settings/SaverData.h"
 #include "show/PictureDeck.h"
 
 namespace lumora {
@@ -83,7 +85,7 @@ TEST(DeckMemory, RoundTripsAndRefusesWhatIsNotThisShowsWhole) {
   std::string flipped = bytes;
   flipped[30] ^= 1;
   std::string newer = bytes;
-  newer[4] = 2;
+  newer[4] = 3;
   for (const std::string& bad : {bytes.substr(0, bytes.size() - 1), bytes.substr(0, 10), std::string(), flipped, newer,
                                  bytes + "x", std::string(60, '\x5a')})
     EXPECT_FALSE(DecodeDeckMemory(bad, memory.Show)) << bad.size();
@@ -138,6 +140,115 @@ TEST(DeckMemory, StartsGoOnWithTheDeckAndADamagedFileMeansAFreshOne) {
   EXPECT_EQ(Show(deck, 12).size(), 12u);
   deck.Save();
   EXPECT_EQ(files.Content(file), "damaged");
+}
+
+std::vector<std::string> ListOf(PictureDeck& deck) {
+  std::vector<std::string> list;
+  for (size_t i = 0; i < deck.ListLength(); ++i) list.push_back(deck.ListAt(i));
+  return list;
+}
+
+// The same show loaded with its folders listed at once, and with them left to the deck's
+// listing: the same list, in list order the same order too.
+TEST(PictureListing, TheBackgroundListingGivesTheListTheLoadGives) {
+  test::MemoryFileSystem files;
+  for (const char* name : {"b.png", "a.jpg", "c.gif", "notes.txt", "E.JPG", "f.webp", "g.bmp", "h.jpeg", "i.jpe"})
+    files.AddFile(std::string("C:\\lib\\") + name);
+  files.AddFile("C:\\other\\x.jpg");
+  files.AddFile("C:\\more\\y.png");
+  files.AddFile("C:\\Savers\\Show.002",
+                "[Pictures]\r\nC:\\other\\x.jpg=1\r\nC:\\LIB\\a.jpg=1\r\nC:\\lib\\=1\r\nC:\\lib\\g.bmp=1\r\nC:\\more\\=1\r\n");
+  MemoryRegistry registry;
+  for (bool random : {false, true}) {
+    SCOPED_TRACE(random ? "random" : "list order");
+    files.AddFile("C:\\Savers\\Show.002", files.Content("C:\\Savers\\Show.002") + "[Set]\r\nRandomImage=" +
+                                              (random ? "1" : "0") + "\r\n");
+    SaverData whole, later;
+    LoadSaverData(whole, "C:\\Savers\\Show.scr", files, registry);
+    later.ListPictureFolders = false;
+    LoadSaverData(later, "C:\\Savers\\Show.scr", files, registry);
+    EXPECT_EQ(later.Settings.Pictures.Items(),
+              (std::vector<std::string>{"C:\\other\\x.jpg", "C:\\LIB\\a.jpg", "C:\\lib\\g.bmp"}));
+    const std::vector<std::string> expected = whole.Settings.Pictures.Items();
+    ASSERT_EQ(expected.size(), 11u);  // a.jpg of the folder is the entry's; g.bmp comes twice
+    std::shared_ptr<PictureDeck> deck = PictureDeck::ForShow(later, files);
+    ASSERT_TRUE(test::Eventually([&] { return !deck->Listing(); }));
+    std::vector<std::string> listed = ListOf(*deck);
+    EXPECT_EQ(deck->Pictures(), 10u);
+    if (random) {
+      std::multiset<std::string> a(listed.begin(), listed.end()), b(expected.begin(), expected.end());
+      EXPECT_EQ(a, b);
+    } else {
+      EXPECT_EQ(listed, expected);
+    }
+  }
+}
+
+TEST(PictureListing, ASlowFolderHoldsTheFirstPictureOnlyForItsFirstName) {
+  test::MemoryFileSystem memory;
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) memory.AddFile(std::string("C:\\slow\\") + name);
+  memory.AddFile("C:\\fast\\4.jpg");
+  test::GatedFolder files(memory, "C:\\slow\\", 1);
+  PictureDeck deck(3);
+  deck.ListInBackground(files, {{"C:\\slow\\", true}, {"C:\\fast\\", true}}, false);
+  ASSERT_TRUE(test::Eventually([&] { return deck.Pictures() == 1; }));
+  EXPECT_TRUE(deck.Listing());
+  EXPECT_EQ(deck.Deal(nullptr), "C:\\slow\\1.jpg");
+  files.Open();
+  ASSERT_TRUE(test::Eventually([&] { return !deck.Listing(); }));
+  EXPECT_EQ(deck.Pictures(), 4u);
+  EXPECT_EQ(deck.StillToCome(), 3u);
+}
+
+TEST(PictureListing, PicturesAddedWhileTheShowRunsComeBeforeAnyRepeat) {
+  test::MemoryFileSystem files;
+  for (int i = 0; i < 6; ++i) files.AddFile("C:\\lib\\" + std::to_string(i) + ".jpg");
+  PictureDeck deck(11);
+  deck.ListInBackground(files, {{"C:\\lib\\", true}}, false);
+  ASSERT_TRUE(test::Eventually([&] { return !deck.Listing(); }));
+  const std::vector<std::string> first = Show(deck, 4);
+  // Added while the listing thread waits for its next time.
+  files.AddFile("C:\\lib\\new.jpg");
+  deck.ListAgain();
+  ASSERT_TRUE(test::Eventually([&] { return deck.Pictures() == 7; }));
+  EXPECT_EQ(deck.ListLength(), 7u);  // the pictures listed before are not listed twice
+  std::set<std::string> rest;
+  for (const std::string& p : Show(deck, 3)) {
+    EXPECT_EQ(std::count(first.begin(), first.end(), p), 0) << p;
+    rest.insert(p);
+  }
+  EXPECT_TRUE(rest.count("C:\\lib\\new.jpg"));
+}
+
+// A memory taken up before its pictures are listed: each is known as shown when it comes,
+// and a write meanwhile keeps what was remembered of those still to come.
+TEST(PictureListing, AMemoryIsTakenUpAsItsPicturesAreListed) {
+  test::MemoryFileSystem memory;
+  std::vector<std::string> names;
+  for (int i = 0; i < 8; ++i) {
+    names.push_back("C:\\lib\\" + std::to_string(i) + ".jpg");
+    memory.AddFile(names.back());
+  }
+  const uint64_t show = NameHash("C:\\show.002");
+  memory.AddFile("C:\\state\\deck",
+                 EncodeDeckMemory({show, PictureHash(names[6]), {PictureHash(names[1]), PictureHash("C:\\LIB\\6.JPG")}}));
+  test::GatedFolder files(memory, "C:\\lib\\", 1);
+  PictureDeck deck(4);
+  deck.ListInBackground(files, {{"C:\\lib\\", true}}, false);
+  deck.Remember(files, "C:\\state\\deck", show);
+  ASSERT_TRUE(deck.Restored());
+  ASSERT_TRUE(test::Eventually([&] { return deck.Pictures() == 1; }));
+  deck.Save();
+  const std::optional<DeckMemory> kept = DecodeDeckMemory(memory.Content("C:\\state\\deck"), show);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(std::set<uint64_t>(kept->Shown.begin(), kept->Shown.end()),
+            (std::set<uint64_t>{PictureHash(names[1]), PictureHash(names[6])}));
+  files.Open();
+  ASSERT_TRUE(test::Eventually([&] { return !deck.Listing(); }));
+  EXPECT_EQ(deck.StillToCome(), 6u);
+  std::set<std::string> dealt;
+  for (int i = 0; i < 6; ++i) dealt.insert(Show(deck, 1)[0]);
+  EXPECT_FALSE(dealt.count(names[1]) || dealt.count(names[6]));
 }
 
 }  // namespace

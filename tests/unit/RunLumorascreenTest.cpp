@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "GatedFolder.h"
 #include "PixelTestSupport.h"
 #include "NoText.h"
 #include "PictureWriters.h"
@@ -129,6 +130,29 @@ TEST_F(DriverFixture, StartsGoOnWhereTheShowLeftOff) {
   }
   EXPECT_EQ(std::vector<std::string>(shown.end() - 6, shown.end()),
             (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"}));
+}
+
+// A show whose folder is listed while it runs: the first turn looks again soon for what the
+// listing has found, rather than after a whole interval.
+TEST_F(DriverFixture, TheFirstPictureComesAsSoonAsTheListingFindsIt) {
+  for (const char* n : {"a.bmp", "b.bmp", "c.bmp"}) Picture(n);
+  data.Settings.RandomImage = true;
+  data.Settings.ImageInterval = 10;
+  data.PicturesToList = {{dir.Path(), true}};
+  test::GatedFolder gated(files, dir.Path(), 0);
+  const auto deck = PictureDeck::ForShow(data, gated);
+  Start(false, deck);
+  host.Advance(1000);
+  EXPECT_TRUE(driver->CurrentPicture.empty());
+  EXPECT_FALSE(surface->Picture().HasGraphic());
+  gated.Open();
+  ASSERT_TRUE(test::Eventually([&] { return !deck->Listing(); }));
+  host.Advance(TRunLumorascreen::kDecodePollMs);
+  EXPECT_FALSE(driver->CurrentPicture.empty());
+  EXPECT_TRUE(surface->Picture().HasGraphic());
+  Turns(static_cast<int>(shown.size()) + 2);  // the first deck: each picture once
+  EXPECT_EQ(std::set<std::string>(shown.end() - 3, shown.end()).size(), 3u);
+  StopShow();
 }
 
 // A show on two monitors: each driver on its own surface and clock, stepped together. At no

@@ -84,6 +84,25 @@ std::optional<std::vector<std::string>> PosixFileSystem::ListFiles(const std::st
   return names;
 }
 
+bool PosixFileSystem::ForEachFile(const std::string& folder, const std::function<bool(std::string name)>& found) {
+  std::string native = NativePath(folder);
+  if (native.empty()) native = ".";
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native.c_str()), ::closedir);
+  if (!dir) return false;
+  if (native.back() != '/') native += '/';
+  while (dirent* e = ::readdir(dir.get())) {
+    std::string name = e->d_name;
+    if (e->d_type != DT_REG) {
+      // A link, or a file system that does not say: asked.
+      struct stat st;
+      if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+      if (::stat((native + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    }
+    if (!found(std::move(name))) break;
+  }
+  return true;
+}
+
 std::optional<std::string> PosixFileSystem::ReadFilePrefix(const std::string& path, size_t maxBytes,
                                                            bool& truncated) {
   truncated = false;

@@ -15,6 +15,8 @@ class PosixFileSystem final : public FileSystem {
   // Listing order is by name: the directory's own order is not stable on Linux.
   std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
                                                     const std::string& pattern) override;
+  // In the order of the directory itself (ListFiles sorts).
+  bool ForEachFile(const std::string& folder, const std::function<bool(std::string name)>& found) override;
   std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) override;
   bool ReplaceFileContent(const std::string& path, const std::string& content) override;
 

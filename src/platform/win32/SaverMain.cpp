@@ -53,6 +53,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   lumora::FileSystem& files = *lumora::MakeFileSystem().release();
   auto registry = lumora::MakeRegistry();
   static lumora::SaverData data;
+  data.ListPictureFolders = false;  // the show lists them as it runs: its first picture comes at once
   lumora::LoadSaverData(data, lumora::ProgramPath(), files, *registry);
 
   if (cl.Mode == lumora::RunMode::rmChangePassword) {

@@ -98,7 +98,7 @@ bool TShowSession::Show() {
   mouseTimer_->SetInterval(2000);
   mouseTimer_->SetEnabled(true);
   SetSaverRunning(true, !s.ShowCursor);
-  deck_ = PictureDeck::Shuffled(s.Pictures.Items());
+  deck_ = PictureDeck::ForShow(services_.Data, services_.Files);
   if (s.RememberOrder != 0) {
     const std::string& dataFile = services_.Data.Location.DataFilePath;
     if (const std::string folder = ShowMemoryFolder(); !folder.empty())

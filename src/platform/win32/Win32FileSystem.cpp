@@ -40,22 +40,29 @@ bool Win32FileSystem::FolderExists(const std::string& path) {
 
 std::optional<std::vector<std::string>> Win32FileSystem::ListFiles(const std::string& folder,
                                                                    const std::string& pattern) {
+  std::vector<std::string> names;
+  const bool listed = ForEachFile(folder, [&](std::string name) {
+    if (MatchesWildcard(name, pattern)) names.push_back(std::move(name));
+    return true;
+  });
+  if (!listed) return std::nullopt;
+  return names;
+}
+
+bool Win32FileSystem::ForEachFile(const std::string& folder, const std::function<bool(std::string name)>& found) {
   std::string query = folder;
   if (!query.empty() && !EndsWithFolderSeparator(query) && query.back() != ':') query += '\\';
   query += '*';
-  WIN32_FIND_DATAW found;
-  UniqueFind find(FindFirstFileW(WidePath(query).c_str(), &found));
-  if (find.Get() == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};
-    return std::nullopt;
-  }
-  std::vector<std::string> names;
+  // Without the short names, and in large fetches: a folder of many files over a network.
+  WIN32_FIND_DATAW entry;
+  UniqueFind find(FindFirstFileExW(WidePath(query).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH));
+  if (find.Get() == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
-    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
-    std::string name = win32::SaverText(found.cFileName);
-    if (MatchesWildcard(name, pattern)) names.push_back(std::move(name));
-  } while (FindNextFileW(find.Get(), &found));
-  return names;
+    if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+    if (!found(win32::SaverText(entry.cFileName))) break;
+  } while (FindNextFileW(find.Get(), &entry));
+  return true;
 }
 
 std::optional<std::string> Win32FileSystem::ReadFilePrefix(const std::string& path, size_t maxBytes,

@@ -15,6 +15,7 @@ class Win32FileSystem final : public FileSystem {
   // names, so that "*.jpg" took some ".jpeg" files.
   std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
                                                     const std::string& pattern) override;
+  bool ForEachFile(const std::string& folder, const std::function<bool(std::string name)>& found) override;
   std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) override;
   bool ReplaceFileContent(const std::string& path, const std::string& content) override;
 };
