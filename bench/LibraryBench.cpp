@@ -7,9 +7,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "PictureWriters.h"
 #include "pictures/Composition.h"
@@ -95,10 +97,44 @@ void BM_StartToFirstPicture_ListedWhole(benchmark::State& state) {
     state.PauseTiming();
     listed = data.Settings.Pictures.Count();
     bytes = HeapInUse() - before;
+    deck.reset();
+    data.Settings.Pictures.Clear();
     state.ResumeTiming();
   }
   if (listed != static_cast<size_t>(pictures)) state.SkipWithError("not every picture was listed");
   state.counters["list_bytes_per_picture"] = double(bytes) / double(pictures);
+}
+
+// The saver's way: the folders listed in the background, the first picture dealt as soon as
+// the listing finds one. The memory is the list's once every picture is listed.
+void BM_StartToFirstPicture_ListedInBackground(benchmark::State& state) {
+  const int pictures = static_cast<int>(state.range(0)), folders = static_cast<int>(state.range(1));
+  const std::string saver = MakeLibrary(pictures, folders);
+  auto files = MakeFileSystem();
+  auto registry = MakeRegistry();
+  size_t listed = 0, bytes = 0;
+  double wholeMs = 0;
+  for (auto _ : state) {
+    const auto began = std::chrono::steady_clock::now();
+    const size_t before = HeapInUse();
+    SaverData data;
+    data.ListPictureFolders = false;
+    LoadSaverData(data, saver, *files, *registry);
+    std::shared_ptr<PictureDeck> deck = PictureDeck::ForShow(data, *files);
+    while (deck->Pictures() == 0 && deck->Listing()) std::this_thread::yield();
+    const std::string first = deck->Deal(nullptr);
+    if (!DecodeFirst(first, *files)) state.SkipWithError("the first picture cannot be decoded");
+    state.PauseTiming();
+    while (deck->Listing()) std::this_thread::yield();
+    wholeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    listed = deck->Pictures();
+    bytes = HeapInUse() - before;
+    deck.reset();
+    state.ResumeTiming();
+  }
+  if (listed != static_cast<size_t>(pictures)) state.SkipWithError("not every picture was listed");
+  state.counters["list_bytes_per_picture"] = double(bytes) / double(pictures);
+  state.counters["all_listed_ms"] = wholeMs;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -109,6 +145,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Floor_DecodeOnePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstPicture_ListedWhole)->Apply(Sizes);
+BENCHMARK(BM_StartToFirstPicture_ListedInBackground)->Apply(Sizes);
 
 }  // namespace
 }  // namespace lumora

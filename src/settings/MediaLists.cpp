@@ -32,17 +32,26 @@ int FolderPictureRank(std::string_view name) {
   return -1;
 }
 
-bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked,
+bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked, bool whole,
                           const std::function<bool(std::string name)>& found) {
   std::vector<std::string> later[7];
   bool more = true;
-  const bool listed = files.ForEachFile(folder, [&](std::string name) {
+  const auto take = [&](std::string name) {
     const int rank = FolderPictureRank(name);
     if (rank < 0) return true;
     if (!ranked || rank == 0) return more = found(std::move(name));
     later[rank].push_back(std::move(name));
     return true;
-  });
+  };
+  bool listed;
+  if (whole) {
+    std::optional<std::vector<std::string>> names = files.ListFiles(folder, "*");
+    listed = names.has_value();
+    for (std::string& name : names ? *names : std::vector<std::string>{})
+      if (!take(std::move(name))) break;
+  } else {
+    listed = files.ForEachFile(folder, take);
+  }
   for (auto& names : later)
     for (std::string& name : names)
       if (more) more = found(std::move(name));
@@ -115,7 +124,7 @@ bool MediaLoader::ResolveMediaPath(std::string& path) {
 
 void MediaLoader::AddPictureFolder(const std::string& folder, MediaList& list) {
   if (!files_.FolderExists(folder)) return;
-  const bool listed = ForEachFolderPicture(files_, folder, true, [&](std::string name) {
+  const bool listed = ForEachFolderPicture(files_, folder, true, true, [&](std::string name) {
     std::string full = folder + name;
     if (!list.ContainsText(full)) list.Add(std::move(full));
     return true;

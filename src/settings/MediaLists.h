@@ -36,8 +36,10 @@ int FolderPictureRank(std::string_view name);
 
 // Calls found with the name of each picture of the folder. In rank order when ranked (the
 // .jpg files as the listing finds them, the others once it is done); otherwise each as the
-// listing finds it. False when the folder cannot be listed.
-bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked,
+// listing finds it. Whole: from the folder's whole listing, in its order (sorted where the
+// platform sorts), rather than name by name as the listing goes. False when the folder cannot
+// be listed.
+bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked, bool whole,
                           const std::function<bool(std::string name)>& found);
 
 class MediaLoader {

@@ -100,7 +100,7 @@ struct PictureDeck::Lister {
           if (first && !post(e.Path, false)) return;
           continue;
         }
-        ForEachFolderPicture(files, e.Path, ranked, [&](std::string name) {
+        ForEachFolderPicture(files, e.Path, ranked, false, [&](std::string name) {
           std::string path = e.Path + name;
           const uint64_t h = PictureHash(path);
           seen.push_back(h);

@@ -41,9 +41,7 @@ pulse_start() {
 }
 show_start() {
   : >"$LUMORA_MUSIC_LOG"
-  wine "Music Show.scr" /s &
-  pid=$!
-  wait_for_window "Screen Show" >/dev/null
+  on_retry=': >"$LUMORA_MUSIC_LOG"' start_show "Screen Show" "Music Show.scr" /s
 }
 show_end() {
   xdotool key space

@@ -33,18 +33,7 @@ middle() { import -window root -crop 1x1+512+384 -depth 8 txt:- 2>/dev/null | gr
 two_pictures() {
   local seen=() c deadline
   xdotool mousemove 512 384
-  # A start whose window never comes shows nothing and writes nothing: it is tried once more
-  # (seen once under emulation: the window had not come within a minute).
-  for attempt in 1 2; do
-    wine Shuffle.scr /s >/dev/null 2>&1 &
-    pid=$!
-    wait_for_window "Screen Show" >/dev/null && break
-    echo "start attempt $attempt: no window, the saver is ended" >&2
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    wineserver -k >/dev/null 2>&1 || true
-    [ "$attempt" = 2 ] && return 1
-  done
+  start_show "Screen Show" Shuffle.scr /s || return 1
   deadline=$((SECONDS + 60))
   while [ ${#seen[@]} -lt 2 ] && [ $SECONDS -lt $deadline ]; do
     c=$(middle)

@@ -139,6 +139,26 @@ wait_for_window() {
   return 1
 }
 
+# Starts a saver (its arguments after the first, $1 the name of the window it shows) in the
+# background, its process id in $pid, and waits for its window. A start whose window never
+# comes (seen now and then on a busy machine, in different tests: no window within a minute)
+# has shown nothing: it is ended and tried once more, with $on_retry run before.
+start_show() {
+  local name=$1 attempt
+  shift
+  for attempt in 1 2; do
+    wine "$@" >/dev/null 2>&1 &
+    pid=$!
+    wait_for_window "$name" >/dev/null && return 0
+    echo "start attempt $attempt of $*: no window, the saver is ended" >&2
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    wineserver -k >/dev/null 2>&1 || true
+    eval "${on_retry:-:}"
+  done
+  return 1
+}
+
 # Waits (at most $2 seconds) for a visible window named $1 that is smaller than the screen (a
 # message box or dialog, not a show window of the same name) and puts the pointer over its
 # middle: without a window manager the keyboard goes to the window under the pointer.
