@@ -1,6 +1,7 @@
 #include "show/PictureDeck.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -81,7 +82,8 @@ struct PictureDeck::Lister {
   std::mutex m;
   std::condition_variable wake;
   std::vector<std::pair<std::string, bool>> inbox;  // path, once in the list
-  bool firstDone = false, stop = false, again = false;
+  bool firstDone = false, again = false;
+  std::atomic<bool> stop{false};  // read between names without the lock
   std::thread thread;
 
   // Posts each picture as it is found; in the listings after the first, only the pictures

@@ -156,13 +156,12 @@ TEST(PictureListing, TheBackgroundListingGivesTheListTheLoadGives) {
     files.AddFile(std::string("C:\\lib\\") + name);
   files.AddFile("C:\\other\\x.jpg");
   files.AddFile("C:\\more\\y.png");
-  files.AddFile("C:\\Savers\\Show.002",
-                "[Pictures]\r\nC:\\other\\x.jpg=1\r\nC:\\LIB\\a.jpg=1\r\nC:\\lib\\=1\r\nC:\\lib\\g.bmp=1\r\nC:\\more\\=1\r\n");
+  const std::string entries =
+      "[Pictures]\r\nC:\\other\\x.jpg=1\r\nC:\\LIB\\a.jpg=1\r\nC:\\lib\\=1\r\nC:\\lib\\g.bmp=1\r\nC:\\more\\=1\r\n";
   MemoryRegistry registry;
   for (bool random : {false, true}) {
     SCOPED_TRACE(random ? "random" : "list order");
-    files.AddFile("C:\\Savers\\Show.002", files.Content("C:\\Savers\\Show.002") + "[Set]\r\nRandomImage=" +
-                                              (random ? "1" : "0") + "\r\n");
+    files.AddFile("C:\\Savers\\Show.002", entries + "[Set]\r\nRandomImage=" + (random ? "1" : "0") + "\r\n");
     SaverData whole, later;
     LoadSaverData(whole, "C:\\Savers\\Show.scr", files, registry);
     later.ListPictureFolders = false;
@@ -175,6 +174,7 @@ TEST(PictureListing, TheBackgroundListingGivesTheListTheLoadGives) {
     ASSERT_TRUE(test::Eventually([&] { return !deck->Listing(); }));
     std::vector<std::string> listed = ListOf(*deck);
     EXPECT_EQ(deck->Pictures(), 10u);
+    ASSERT_EQ(later.Settings.RandomImage, random);
     if (random) {
       std::multiset<std::string> a(listed.begin(), listed.end()), b(expected.begin(), expected.end());
       EXPECT_EQ(a, b);
