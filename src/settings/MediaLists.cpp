@@ -24,8 +24,11 @@ bool IsRelativePath(std::string_view path) {
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kKinds[] = {".jpg", ".gif", ".bmp", ".jpeg", ".jpe", ".png", ".webp"};
+}  // namespace
+
 int FolderPictureRank(std::string_view name) {
-  static constexpr std::string_view kKinds[] = {".jpg", ".gif", ".bmp", ".jpeg", ".jpe", ".png", ".webp"};
   for (size_t i = 0; i < std::size(kKinds); ++i)
     if (name.size() >= kKinds[i].size() && SameText(name.substr(name.size() - kKinds[i].size()), kKinds[i]))
       return static_cast<int>(i);
@@ -34,7 +37,7 @@ int FolderPictureRank(std::string_view name) {
 
 bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked, bool whole,
                           const std::function<bool(std::string name)>& found) {
-  std::vector<std::string> later[7];
+  std::vector<std::string> later[std::size(kKinds)];
   bool more = true;
   const auto take = [&](std::string name) {
     const int rank = FolderPictureRank(name);
@@ -47,8 +50,9 @@ bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ran
   if (whole) {
     std::optional<std::vector<std::string>> names = files.ListFiles(folder, "*");
     listed = names.has_value();
-    for (std::string& name : names ? *names : std::vector<std::string>{})
-      if (!take(std::move(name))) break;
+    if (names)
+      for (std::string& name : *names)
+        if (!take(std::move(name))) break;
   } else {
     listed = files.ForEachFile(folder, take);
   }
