@@ -8,14 +8,19 @@
 # (LUMORA_MONITORS=1920x1080 gives one monitor of that display kind, to compare with).
 # With --styles "5 99 119": one run at EffectSpeed2 1 for each style given, every other style
 # switched off, so that two builds can be compared style by style (LUMORA_SCR names the .scr to
-# measure instead of this tree's). Each run also reports its paints (their median time and the
-# share of the screen they put on the window) and its timer calls (the show's turns).
-#   scripts/measure-frames.sh [--monitors | --styles "S ..."]
+# measure instead of this tree's). With --4k: one 3840x2160 monitor (the dummy X.Org output), at
+# EffectSpeed2 1, once with every style and once with the wipes 5, 6 and 7 only. Each run also
+# reports its paints (their median time and the share of the screen they put on the window),
+# its timer calls (the show's turns) and the display refresh the saver found.
+#   scripts/measure-frames.sh [--monitors | --styles "S ..." | --4k]
 set -euo pipefail
 runs="1 3 1-music"
 if [ "${1:-}" = --monitors ]; then
   export LUMORA_MONITORS="${LUMORA_MONITORS:-1920x1080 1920x1080}"
   runs="1 3"
+elif [ "${1:-}" = --4k ]; then
+  export LUMORA_MONITORS=3840x2160
+  runs="1 1-style5,6,7"
 elif [ "${1:-}" = --styles ]; then
   runs=""
   for style in ${2:?styles to measure}; do runs="$runs 1-style$style"; done
@@ -61,7 +66,7 @@ for run in $runs; do
     for f in *.jpg; do printf '%s=1\r\n' "$f"; done
     if [ -n "$only" ]; then
       printf '[Transitions]\r\n'
-      for s in $(seq 1 127); do [ "$s" = "$only" ] || printf '%d=0\r\n' $((3 * s)); done
+      for s in $(seq 1 127); do case ",$only," in *",$s,"*) ;; *) printf '%d=0\r\n' $((3 * s)) ;; esac; done
     fi; } > Frames.002
   export LUMORA_FRAME_LOG="$(winpath "$work/frames-$run.log")" LUMORA_MUSIC_LOG="$work/music-$run.log"
   wine Frames.scr /s &
@@ -76,31 +81,41 @@ for run in $runs; do
   label=""
   [ -n "${LUMORA_MONITORS:-}" ] && label="monitor $([ "${log##*.}" = 1 ] && echo 2 || echo 1): "
   [ -n "$only" ] && label="${label}style $only, "
-  python3 - "$log" "$speed" "$music" "$label" <<'PY'
+  python3 - "$log" "$speed" "$music" "$label" "${LUMORA_MONITORS:-1920x1080}" <<'PY'
 import statistics, sys
 lines = [l.split() for l in open(sys.argv[1]) if l.startswith("frame")]
 periods = []
 for (a, b) in zip(lines, lines[1:]):
-    ta, pa, tb, pb = int(a[1]), int(a[2]), int(b[1]), int(b[2])
+    # The precise time where the build logs it (fifth field), else the tick.
+    ta, pa, tb, pb = float(a[-1] if len(a) > 4 else a[1]), int(a[2]), float(b[-1] if len(b) > 4 else b[1]), int(b[2])
     if pb != pa and 0 < pb != 0 and tb - ta < 1000:  # consecutive frames of one transition
-        periods.append(tb - ta)
+        periods.append(round(tb - ta, 1))
 delay = {"1": 1, "3": 30}[sys.argv[2]]
 periods.sort()
 print(f"{sys.argv[4]}EffectSpeed2 {sys.argv[2]} (Delay {delay} ms){' with music' if sys.argv[3] == '1' else ''}: "
       f"{len(periods)} frame periods, "
       f"median {statistics.median(periods)} ms, mean {statistics.mean(periods):.1f} ms, "
-      f"90th percentile {periods[int(len(periods) * 0.9)]} ms, max {periods[-1]} ms")
+      f"90th percentile {periods[int(len(periods) * 0.9)]} ms, 99th {periods[int(len(periods) * 0.99)]} ms, "
+      f"max {periods[-1]} ms")
+refresh = [l.split() for l in open(sys.argv[1]) if l.startswith("refresh ")]
+if refresh:
+    print(f"  display refresh found: {refresh[-1][2]} ms ({' '.join(refresh[-1][3:])})")
+screen = 1
+for size in sys.argv[5].split()[:1]:
+    w, h = size.split("x")
+    screen = int(w) * int(h)
 # Paints of builds that log their time and pixels: "paint tick microseconds pixels".
 paints = [l.split() for l in open(sys.argv[1]) if l.startswith("paint ")]
 paints = [(int(p[2]), int(p[3])) for p in paints if len(p) == 4]
 if paints:
     print(f"  {len(paints)} paints, median {statistics.median(t for t, _ in paints) / 1000:.2f} ms, "
-          f"on average {100 * statistics.mean(n for _, n in paints) / (1920 * 1080):.0f} % of the screen")
+          f"on average {100 * statistics.mean(n for _, n in paints) / screen:.0f} % of the screen, "
+          f"{1000 * sum(t for t, _ in paints) / max(sum(n for _, n in paints), 1):.2f} ms a megapixel")
 # The window's timers: the show's turns (the next picture composed, its transition started).
 timers = sorted(int(l.split()[2]) for l in open(sys.argv[1]) if l.startswith("timer ") and len(l.split()) == 3)
 if timers:
     print(f"  {len(timers)} timer calls, the longest {timers[-1] / 1000:.1f} ms, "
-          f"{sum(t > 16000 for t in timers)} over 16 ms")
+          f"{sum(t > 16000 for t in timers)} over 16 ms, {sum(t > 8000 for t in timers)} over 8 ms")
 PY
   done
 done

@@ -107,7 +107,7 @@ void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TC
 }
 
 void SavePrevious(Composition& c, const Bitmap& picture) {
-  if (!c.Previous) c.Previous = picture;
+  if (!c.Previous) c.Previous = PictureSize{picture.Width(), picture.Height()};
 }
 
 void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour) {
@@ -115,7 +115,7 @@ void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor
   const int32_t rw = c.PadToClient ? w : c.Previous->Width(), rh = c.PadToClient ? h : c.Previous->Height();
   const int32_t pw = picture.Width(), ph = picture.Height();
   const bool pad = c.PadToClient || rw > pw || rh > ph;
-  c.Previous = picture;
+  c.Previous = PictureSize{pw, ph};
   if (!pad) return;
   Bitmap padded(std::max(rw, pw) + 3, std::max(rh, ph) + 3, colour);
   DrawAt(padded, picture, (padded.Width() - pw) / 2 + 1, (padded.Height() - ph) / 2 + 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,7 +27,7 @@ inline constexpr int32_t kMaxCaptionPoints = 3240;
 inline int32_t CaptionPoints(int32_t size) { return size < 1 ? 1 : size > kMaxCaptionPoints ? kMaxCaptionPoints : size; }
 
 // What the platform offers for caption text: one line, measured and drawn without a box; the
-// drawing costs what its visible part costs.
+// drawing costs what its visible part costs. Pictures are composed on several threads at once.
 class TextRenderer {
  public:
   virtual ~TextRenderer() = default;
@@ -39,11 +40,18 @@ class TextRenderer {
   virtual std::string MetadataText(const std::string& text) { return text; }
 };
 
-// The composition fields of the picture surface.
+struct PictureSize {
+  int32_t W = 0, H = 0;
+  int32_t Width() const { return W; }
+  int32_t Height() const { return H; }
+};
+
+// The composition fields of the picture surface. Copied for each picture composed off the
+// surface's thread: nothing in it is large.
 struct Composition {
   bool ComposePicture = true, FitPictures = false, FitAlways = false;
   int32_t FittedHeight = 0;  // the picture's height right after fitting
-  std::optional<Bitmap> Previous;
+  std::optional<PictureSize> Previous;  // the picture composed before, unpadded: what the next is padded to
   bool PadToClient = false;
   std::string CaptionText;
   // The caption text is only a stand-in: the picture's own description, else the date it was
@@ -55,7 +63,7 @@ struct Composition {
   bool RandomPosition = false;
   RandomSource* Random = nullptr;  // what random positions are drawn from; none: centred
   uint8_t BackImageMode = 0;  // 0 colour, 1 image tiled, others image stretched
-  std::optional<Bitmap> BackImage;
+  std::shared_ptr<const Bitmap> BackImage;
 };
 
 struct Point {

@@ -52,6 +52,12 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
                        PlatformPictures* platform, const Composition* fitTo = nullptr, int32_t surfaceW = 0,
                        int32_t surfaceH = 0);
 
+// Composes a loaded picture for a w x h surface: its caption first taken from its own
+// description or date where the composition asks for that, then every step of the
+// composition. Any thread may compose (the text renderer must allow it).
+void ComposeLoaded(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text,
+                   const LoadedSize& own);
+
 // Why the picture cannot be shown, found by decoding it at a small scale; nothing when it can.
 // A picture cut short or damaged counts as one that cannot, though a show fills in what is missing.
 std::optional<std::string> PictureProblem(const std::string& fileName, FileSystem& files, PlatformPictures* platform);

@@ -1,6 +1,7 @@
 #include "show/AnimateThread.h"
 
 #include "show/Lumorascreen.h"
+#include "slideshow/FramePacer.h"
 
 namespace lumora {
 
@@ -26,23 +27,57 @@ void TAnimateThread::SleepFor(uint32_t ms) {
   wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return terminated_.load(); });
 }
 
+void TAnimateThread::SleepUntil(double t) {
+  SurfaceHost& host = owner_.host_;
+  for (;;) {
+    const double left = t - host.PreciseTime();
+    if (left <= 0 || terminated_) return;
+    // The condition's wait may be as coarse as the system's timer (15.6 ms on Windows): the
+    // last of the wait is left to the host's finer one.
+    if (left <= 20) {
+      host.WaitUntil(t);
+      return;
+    }
+    SleepFor(static_cast<uint32_t>(left - 17));
+  }
+}
+
 void TAnimateThread::Execute() {
   MainThreadQueue& queue = owner_.host_.Queue();
-  owner_.host_.SetCurrentThreadPriority(priority_);
+  SurfaceHost& host = owner_.host_;
+  host.SetCurrentThreadPriority(priority_);
+  auto show = [this] {
+    owner_.ShowFrame();
+    if (!owner_.destroying_ && owner_.OnProgress) owner_.OnProgress(owner_);
+  };
   try {
-    while (!terminated_ && !owner_.manual_ && !owner_.stopping_) {
-      const uint32_t t0 = owner_.host_.TickCount();
-      queue.Send([this] { owner_.NextStep(); });
-      const uint32_t elapsed = owner_.host_.TickCount() - t0;
-      if (owner_.EndReached()) {
-        terminated_ = true;
-      } else if (elapsed < owner_.delay_) {
-        SleepFor(owner_.delay_ - elapsed);
+    if (owner_.framesOnThread_) {
+      owner_.MakeFramesOnThread();
+      if (owner_.showStart_) {
+        owner_.BuildFrame(false);
+        queue.Send(show);
+      }
+    }
+    double period = 0, vblank = 0;
+    if (!host.DisplayRefresh(period, vblank)) period = 0;
+    FramePacer pacer;
+    pacer.Start(host.PreciseTime(), owner_.delay_, period, vblank);
+    while (!terminated_ && !owner_.manual_ && !owner_.stopping_ && !owner_.EndReached()) {
+      SleepUntil(pacer.Next(host.PreciseTime()));
+      if (terminated_ || owner_.manual_ || owner_.stopping_) break;
+      if (owner_.offThread_) {
+        owner_.progress_ = owner_.NextProgress();
+        owner_.BuildFrame(false);
+        queue.Send(show);
+      } else {
+        queue.Send([this] { owner_.NextStep(); });
       }
     }
   } catch (...) {
     // A failed frame ends the run; the end handler below still runs.
   }
+  // A run that failed before its frames were made leaves no picture change waiting.
+  owner_.framesReady_ = true;
   try {
     queue.Send([this] { owner_.TransitionDone(); });
   } catch (...) {

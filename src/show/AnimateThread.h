@@ -1,4 +1,5 @@
-// The animation thread: times the frames of one transition and has the main thread draw each.
+// The animation thread: times the frames of one transition, builds each (unless the run has frame
+// hooks, which the main thread runs) and has the main thread show it.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,8 @@ class TAnimateThread {
  private:
   void Execute();
   void SleepFor(uint32_t ms);
+  // Until the host's PreciseTime reaches t, ending early when the thread is terminated.
+  void SleepUntil(double t);
 
   TCustomLumorascreen& owner_;
   const int priority_;  // read on the main thread, before the thread starts

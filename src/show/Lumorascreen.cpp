@@ -21,6 +21,7 @@ TCustomLumorascreen::~TCustomLumorascreen() {
 // --- properties ---
 
 void TCustomLumorascreen::SetPicture(TPicture picture) {
+  WaitForFrames();
   picture_ = std::move(picture);
   PictureChanged();
 }
@@ -103,13 +104,11 @@ void TCustomLumorascreen::SetPictureServices(FileSystem* files, TextRenderer* te
 void TCustomLumorascreen::ShowPicture(const std::string& fileName) {
   try {
     if (!files_) return;
+    WaitForFrames();
     const bool compose = Compose.ComposePicture;
     const LoadedSize full =
         LoadPicture(picture_, fileName, *files_, color_, platform_, compose ? &Compose : nullptr, width_, height_);
-    if (compose) {
-      TakeMetadataCaption(full);
-      ComposeLoadedPicture(*picture_.Graphic, Compose, width_, height_, color_, text_, full.Width, full.Height);
-    }
+    if (compose) ComposeLoaded(*picture_.Graphic, Compose, width_, height_, color_, text_, full);
     PictureChanged();
   } catch (...) {
     // A picture that cannot be shown leaves the one before it.
@@ -118,20 +117,18 @@ void TCustomLumorascreen::ShowPicture(const std::string& fileName) {
 
 void TCustomLumorascreen::ShowDecodedPicture(Bitmap decoded, const LoadedSize& own) {
   try {
+    WaitForFrames();
     picture_.Graphic = std::move(decoded);
-    if (Compose.ComposePicture) {
-      TakeMetadataCaption(own);
-      ComposeLoadedPicture(*picture_.Graphic, Compose, width_, height_, color_, text_, own.Width, own.Height);
-    }
+    if (Compose.ComposePicture) ComposeLoaded(*picture_.Graphic, Compose, width_, height_, color_, text_, own);
     PictureChanged();
   } catch (...) {
   }
 }
 
-void TCustomLumorascreen::TakeMetadataCaption(const LoadedSize& picture) {
-  if (!Compose.CaptionFromMetadata || !text_) return;
-  if (!picture.Description.empty()) Compose.CaptionText = text_->MetadataText(picture.Description);
-  else if (picture.Taken.Valid()) Compose.CaptionText = text_->FormatTaken(picture.Taken);
+void TCustomLumorascreen::ShowComposedPicture(Bitmap composed) {
+  WaitForFrames();
+  picture_.Graphic = std::move(composed);
+  PictureChanged();
 }
 
 // --- geometry and painting ---
@@ -232,6 +229,23 @@ void TCustomLumorascreen::Animate() {
 
 void TCustomLumorascreen::PrepareFrames() {
   const Bitmap& picture = *picture_.Graphic;
+  const bool hooks = OnBeforeNewFrame || OnAfterNewFrame || OnCustomDraw;
+  offThread_ = threaded_ && !manual_ && !hooks;
+  // Without stretching or a background picture, the old frame comes from the screen buffer
+  // alone, and the animation thread makes both frames: this thread only starts it.
+  const bool background = bgPicture_.HasGraphic() && !bgPicture_.Graphic->Empty() && bgMode_ != TBackgroundMode::bmNone;
+  framesOnThread_ = offThread_ && !stretch_ && !background;
+  exchanged_ = reverse_;
+  cutToEnd_ = false;
+  drawnBefore_.assign(1, Rect{0, 0, INT32_MAX, INT32_MAX});
+  if (framesOnThread_) {
+    framesReady_ = false;
+    const uint8_t start = reverse_ ? 100 : 0;
+    // As on this thread, the start frame is shown only when it is not the Progress already.
+    showStart_ = progress_ != start;
+    progress_ = start;
+    return;
+  }
   screen_.Resize(picture.Width(), picture.Height(), color_);
   UpdateBufferRect();
   // The old frame is what the screen shows now where, and at the scale at which, the new
@@ -246,57 +260,113 @@ void TCustomLumorascreen::PrepareFrames() {
   newFrame_ = picture;  // into the memory it has
   // Reversed, the frame at Progress p is the forward frame of the exchanged pair: the run
   // starts on the old picture and ends on the new one, the effect's motion running backwards.
-  exchanged_ = reverse_;
-  cutToEnd_ = false;
   SetProgress(reverse_ ? 100 : 0);
+}
+
+void TCustomLumorascreen::MakeFramesOnThread() {
+  const Bitmap& picture = *picture_.Graphic;
+  const int32_t w = picture.Width(), h = picture.Height();
+  // Where the screen buffer is shown now, and where the new picture will be.
+  const Rect now = bufferRect_;
+  const Rect then = center_ ? Rect{(width_ - w) / 2, (height_ - h) / 2, (width_ - w) / 2 + w, (height_ - h) / 2 + h}
+                            : Rect{0, 0, w, h};
+  oldFrame_.Resize(w, h);
+  oldFrame_.Fill(color_);
+  if (!screen_.Empty()) {
+    const Rect shared = Intersection(now, then);
+    for (int32_t y = shared.Top; y < shared.Bottom; ++y)
+      CopyPixels(oldFrame_.Row(y - then.Top) + 3 * (shared.Left - then.Left),
+                 screen_.Row(y - now.Top) + 3 * (shared.Left - now.Left), shared.Width());
+  }
+  newFrame_ = picture;
+  framesReady_ = true;
+  host_.Queue().Notify();
+}
+
+void TCustomLumorascreen::WaitForFrames() {
+  if (!framesReady_) host_.Queue().ServeUntil([this] { return framesReady_.load(); });
 }
 
 void TCustomLumorascreen::SetProgress(uint32_t value) {
   const uint8_t v = static_cast<uint8_t>(std::min<uint32_t>(value, 100));
   if (!animating_ || v == progress_) return;
-  if (v < progress_ && !painting_) RepaintBufferRect({0, 0, screen_.Width(), screen_.Height()});
   progress_ = v;
   RenderFrame();
   if (!destroying_ && OnProgress) OnProgress(*this);
 }
 
 void TCustomLumorascreen::RenderFrame() {
+  BuildFrame(OnBeforeNewFrame || OnAfterNewFrame || OnCustomDraw);
+  ShowFrame();
+}
+
+void TCustomLumorascreen::BuildFrame(bool hooks) {
   Bitmap& next = newFrame_;
   const uint8_t style = style_;
   // Only the effects run exchanged: the cut of style 0 ends on the new picture either way.
   const bool exchanged = exchanged_ && style != 0 && style <= 127;
-  screen_.CopyPixelsFrom(exchanged ? next : oldFrame_);
-  if (OnBeforeNewFrame) OnBeforeNewFrame(*this, next, screen_);
-  if (style > 127) return;
+  const Bitmap& base = exchanged ? next : oldFrame_;
+  if (work_.Width() != base.Width() || work_.Height() != base.Height()) work_ = Bitmap(base.Width(), base.Height());
+  work_.CopyPixelsFrom(base);
+  if (hooks && OnBeforeNewFrame) OnBeforeNewFrame(*this, next, work_);
   const Rect whole{0, 0, next.Width(), next.Height()};
-  if (style == 0) {
-    if (OnCustomDraw) {
-      OnCustomDraw(*this, next, screen_);
+  FrameRenderer::Changed drawn;
+  if (style > 127) {
+    // Nothing drawn over the picture it starts from.
+  } else if (style == 0) {
+    if (hooks && OnCustomDraw) {
+      OnCustomDraw(*this, next, work_);
     } else {
       // No effect: a cut to the new picture (drawn below, at 100), and the run has ended.
       progress_ = 100;
       cutToEnd_ = true;
     }
-    if (progress_ == 100) screen_.CopyPixelsFrom(next);
-    RepaintBufferRect(whole);
+    if (progress_ == 100) work_.CopyPixelsFrom(next);
+    drawn.Rects[static_cast<size_t>(drawn.Count++)] = whole;
   } else if (exchanged && progress_ == 0) {
     // A reversed run ends on its picture whole, also for the styles whose first frame already
     // shows a sliver of the incoming picture.
-    RepaintBufferRect(whole);
+    drawn.Rects[static_cast<size_t>(drawn.Count++)] = whole;
   } else {
-    const FrameRenderer::Changed changed =
-        renderer_.Draw(screen_, exchanged ? oldFrame_ : next, style, progress_, step_);
-    for (int i = 0; i < changed.Count; ++i) RepaintBufferRect(changed.Rects[static_cast<size_t>(i)]);
+    drawn = renderer_.Draw(work_, exchanged ? oldFrame_ : next, style, progress_, step_);
+    if (progress_ >= 100) {
+      drawn.Count = 1;
+      drawn.Rects[0] = whole;  // the last frame is the new picture whole
+    }
   }
-  if (OnAfterNewFrame) OnAfterNewFrame(*this, next, screen_);
+  if (hooks && OnAfterNewFrame) OnAfterNewFrame(*this, next, work_);
+  // What differs from the frame before lies where either frame drew over its starting picture.
+  diff_.Reset(work_.Width(), work_.Height());
+  for (const Rect& r : drawnBefore_) diff_.Consider(r);
+  if (hooks) diff_.Consider(whole);
+  drawnBefore_.clear();
+  for (int i = 0; i < drawn.Count; ++i) {
+    diff_.Consider(drawn.Rects[static_cast<size_t>(i)]);
+    drawnBefore_.push_back(drawn.Rects[static_cast<size_t>(i)]);
+  }
+  if (hooks) drawnBefore_.assign(1, whole);
+  changed_ = diff_.Compare(work_, screen_);
+  builtOn_ = std::this_thread::get_id();
+}
+
+void TCustomLumorascreen::ShowFrame() {
+  const bool resized = work_.Width() != screen_.Width() || work_.Height() != screen_.Height();
+  std::swap(screen_, work_);
+  if (resized) {
+    UpdateBufferRect();
+    Repaint();
+  } else {
+    for (const Rect& r : changed_) RepaintBufferRect(r);
+  }
   if (!painting_) host_.UpdateNow();
 }
 
-void TCustomLumorascreen::NextStep() {
+uint8_t TCustomLumorascreen::NextProgress() const {
   const uint32_t p = progress_, step = step_;
-  if (reverse_) SetProgress(p < step ? 0 : p - step);
-  else SetProgress(p + step);
+  return static_cast<uint8_t>(reverse_ ? (p < step ? 0 : p - step) : std::min<uint32_t>(p + step, 100));
 }
+
+void TCustomLumorascreen::NextStep() { SetProgress(NextProgress()); }
 
 bool TCustomLumorascreen::EndReached() const {
   return cutToEnd_ || (reverse_ ? progress_ == 0 : progress_ == 100);

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
 #include "system/FileSystem.h"
 #include "slideshow/SurfaceHost.h"
 #include "slideshow/Bitmap.h"
+#include "slideshow/FrameDiff.h"
 #include "slideshow/FrameRenderer.h"
 #include "slideshow/Geometry.h"
 #include "slideshow/Picture.h"
@@ -103,6 +106,8 @@ class TCustomLumorascreen {
   // The same for a picture decoded beforehand (its own size given, as it may have been
   // decoded smaller or already fitted): composition only.
   void ShowDecodedPicture(Bitmap decoded, const LoadedSize& own);
+  // A picture already composed for the surface (off this thread, say): nothing is done to it.
+  void ShowComposedPicture(Bitmap composed);
   Composition Compose;  // the composition fields
   // The generator of this surface and the show that drives it: transitions, placement and
   // the driver's own choices draw from it, all on the surface's thread.
@@ -133,7 +138,14 @@ class TCustomLumorascreen {
   }
 
   TNotifyEvent OnChange, OnProgress, OnComplete, OnMouseEnter, OnMouseLeave;
+  // The frame hooks get the frame being built as their screen. A run started while any of
+  // them is set builds its frames on the main thread; others build them on the animation
+  // thread and only show them on the main one.
   TCustomDrawEvent OnCustomDraw, OnBeforeNewFrame, OnAfterNewFrame;
+  // The rectangles (of the screen buffer) that the frame shown last changed.
+  const std::vector<Rect>& LastChanged() const { return changed_; }
+  // The thread that built the frame shown last.
+  std::thread::id LastFrameBuiltOn() const { return builtOn_; }
 
  protected:
   virtual void PictureChanged();
@@ -143,15 +155,23 @@ class TCustomLumorascreen {
 
   void BgPictureChanged();
   void Repaint();
-  void TakeMetadataCaption(const LoadedSize& picture);
   void UpdateBufferRect();
   void AdjustToPicture();
   void PrepareFrames();
   void RunLoop();
   void RunInPlace();
+  uint8_t NextProgress() const;
   void NextStep();
   bool EndReached() const;
   void RenderFrame();
+  // Builds the frame at the current Progress into work_ and finds what it changes against the
+  // screen buffer; ShowFrame (main thread) then makes it the screen buffer and repaints that.
+  void BuildFrame(bool hooks);
+  void ShowFrame();
+  // The frames of the run, made on the animation thread when PrepareFrames left them to it.
+  void MakeFramesOnThread();
+  // Main thread: a picture change waits until the animation thread has taken its copy.
+  void WaitForFrames();
   void TransitionDone();
   void WaitForThread();
   Rect StretchTarget() const;
@@ -181,6 +201,16 @@ class TCustomLumorascreen {
 
   Bitmap screen_, paintBuffer_;
   Bitmap oldFrame_, newFrame_;
+  // The frame being built; shown by exchanging it with the screen buffer.
+  Bitmap work_;
+  FrameDiff diff_;
+  // What the frame shown last drew over its starting picture (whole at the start of a run),
+  // and what it changed on the screen.
+  std::vector<Rect> drawnBefore_, changed_;
+  std::thread::id builtOn_;
+  // This run's frames are built on the animation thread; it makes the two frames itself first.
+  bool offThread_ = false, framesOnThread_ = false, showStart_ = false;
+  std::atomic<bool> framesReady_{true};
   // A reverse run of an effect draws the pair exchanged, from the old picture back to the new.
   bool exchanged_ = false;
   Rect bufferRect_;

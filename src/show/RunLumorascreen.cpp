@@ -38,6 +38,11 @@ struct TRunLumorascreen::Prefetch {
   std::optional<FileStamp> stamp;  // the file as it was decoded, to tell at the turn whether it changed
   Bitmap picture;
   LoadedSize own;
+  // The surface's composition as it was when the decode began, with the picture's caption;
+  // the picture is composed with it (placed, captioned) on the worker, which leaves in it
+  // what the composition keeps for the next picture.
+  Composition compose;
+  RandomSource random;  // where the picture is placed, when at random
   bool ok = false;
   std::atomic<bool> done{false};
 };
@@ -111,25 +116,29 @@ void TRunLumorascreen::StartPrefetch() {
   decode->result->path = nextPicture_;
   std::shared_ptr<Prefetch> raw = decode->result;
   // Everything the worker needs is copied now; it touches nothing of the surface.
-  Composition fit;
-  fit.FitPictures = Surface.Compose.FitPictures;
-  fit.FitAlways = Surface.Compose.FitAlways;
+  raw->compose = Surface.Compose;
+  CaptionOf(nextPicture_, raw->compose);
+  if (raw->compose.RandomPosition) raw->random.Seed(Surface.Random()(0x7FFFFFFF));
+  raw->compose.Random = &raw->random;
   const int32_t w = Surface.Width(), h = Surface.Height();
   const TColor colour = Surface.Color();
   const bool scrambled = settings_.ImageEncrypt;
   PlatformPictures* platform = Surface.PlatformServices();
+  TextRenderer* text = Surface.TextServices();
   FileSystem* files = &files_;
-  decode->worker = std::thread([raw, fit, w, h, colour, scrambled, platform, files] {
+  decode->worker = std::thread([raw, w, h, colour, scrambled, platform, text, files] {
     try {
       UnscramblingFiles clear(*files);
       FileSystem& source = scrambled ? static_cast<FileSystem&>(clear) : *files;
       // Taken before the read: a change while decoding shows at the turn.
       raw->stamp = files->Stamp(raw->path);
       TPicture picture;
-      if (raw->stamp) raw->own = LoadPicture(picture, raw->path, source, colour, platform, &fit, w, h);
+      Composition& c = raw->compose;
+      if (raw->stamp) raw->own = LoadPicture(picture, raw->path, source, colour, platform, &c, w, h);
       if (picture.Graphic) {
         raw->picture = std::move(*picture.Graphic);
-        if (fit.FitPictures) FitPicture(raw->picture, w, h, fit.FitAlways, raw->own.Width, raw->own.Height);
+        if (c.ComposePicture) ComposeLoaded(raw->picture, c, w, h, colour, text, raw->own);
+        else if (c.FitPictures) FitPicture(raw->picture, w, h, c.FitAlways, raw->own.Width, raw->own.Height);
         raw->ok = true;
       }
     } catch (...) {
@@ -157,7 +166,7 @@ void TRunLumorascreen::ApplySettings() {
     try {
       TPicture back;
       LoadPicture(back, s.Back_Image_Filename, files_, Surface.Color(), Surface.PlatformServices());
-      c.BackImage = std::move(back.Graphic);
+      c.BackImage = back.Graphic ? std::make_shared<const Bitmap>(std::move(*back.Graphic)) : nullptr;
       c.BackImageMode = s.Back_Image_UseTiled ? 1 : 2;
     } catch (...) {
       c.BackImageMode = 0;
@@ -288,7 +297,12 @@ bool TRunLumorascreen::NextPicture() {
     UpdateCaption();
     // A picture that cannot be decoded leaves the one before it.
     if (p.ok) {
-      Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);
+      Composition& c = Surface.Compose;
+      c.CaptionText = p.compose.CaptionText;
+      c.FittedHeight = p.compose.FittedHeight;
+      c.Previous = p.compose.Previous;
+      if (c.ComposePicture) Surface.ShowComposedPicture(std::move(ready->result->picture));
+      else Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);
       deck_->Shown(CurrentPicture);
     }
   } catch (...) {
@@ -296,17 +310,17 @@ bool TRunLumorascreen::NextPicture() {
   return true;
 }
 
-void TRunLumorascreen::UpdateCaption() {
-  Composition& c = Surface.Compose;
+void TRunLumorascreen::CaptionOf(const std::string& path, Composition& c) const {
   c.CaptionText.clear();
   c.CaptionFromMetadata = false;
   if (settings_.ForceHide || settings_.Position == 0 || PreviewMode) return;
-  const std::string name(FileNamePart(CurrentPicture));
+  const std::string name(FileNamePart(path));
   std::optional<std::string> caption = data_.DataFile ? data_.DataFile->ReadValue("captions", name) : std::nullopt;
   c.CaptionText = caption ? *caption : BaseNameOf(name);
   c.CaptionFromMetadata = !caption && settings_.CaptionFromMetadata;
-  if (!c.CaptionText.empty()) Surface.Refresh();
 }
+
+void TRunLumorascreen::UpdateCaption() { CaptionOf(CurrentPicture, Surface.Compose); }
 
 void TRunLumorascreen::StartTransition() {
   if (deck_->ListLength() == 0) return;

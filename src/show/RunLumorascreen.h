@@ -42,13 +42,16 @@ class TRunLumorascreen {
   // Whether a turn waits for the decode of its picture (the default, for a show on a virtual
   // clock) or keeps the current picture until the decode is done, never holding the thread.
   // Without waiting, a decode still running when the driver ends is left to itself: what it
-  // reads through (the files, the platform's pictures) must outlive it.
+  // reads through (the files, the platform's pictures, the text renderer) must outlive it.
+  // Decodes compose the picture for the surface too (placed, captioned), off this thread.
   void SetWaitForDecodes(bool wait) { waitForDecodes_ = wait; }
   // Chooses the picture of the next turn; called when a transition completes (and for the
   // first turn at the start), so that it can be decoded while the current one is shown.
   void ChooseNextPicture();
   void StartTransition();
   void UpdateCaption();
+  // The caption of a picture, into the composition.
+  void CaptionOf(const std::string& path, Composition& c) const;
   void TransitionComplete();
   void ShowScrambled(const std::string& path);
   // Writes the complement of every byte of source to target.

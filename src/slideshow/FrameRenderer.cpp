@@ -16,7 +16,10 @@ FrameRenderer::Changed FrameRenderer::Draw(Bitmap& screen, const Bitmap& next, i
       const Pieces pieces = PiecesOfStyle(style, c);
       for (int i = 0; i < pieces.Count; ++i) {
         const Piece& piece = pieces.Items[static_cast<size_t>(i)];
-        changed.Rects[static_cast<size_t>(changed.Count++)] = piece.D;
+        // A mirrored copy lands a pixel beyond its rectangle on the mirrored axis.
+        const int32_t mx = piece.MirrorH ? 1 : 0, my = piece.MirrorV ? 1 : 0;
+        changed.Rects[static_cast<size_t>(changed.Count++)] =
+            Rect{piece.D.Left - mx, piece.D.Top - my, piece.D.Right + mx, piece.D.Bottom + my};
         // The final piece is drawn only between the ends; at 100 the whole frame covers all.
         const bool final = i == pieces.Count - 1;
         if (progress == 100 || (final && progress == 0)) continue;

@@ -1,7 +1,9 @@
 // What the picture surface needs from the window that holds it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "system/MainThreadQueue.h"
 #include "slideshow/Geometry.h"
@@ -23,6 +25,21 @@ class SurfaceHost {
   // Called on the animation thread as it starts: gives it the surface's priority, 0 (idle) to
   // 6 (time-critical), 3 being normal. Platforms without thread priorities ignore it.
   virtual void SetCurrentThreadPriority(int priority) { (void)priority; }
+  // A steady clock in milliseconds, finer than TickCount where the platform has one.
+  virtual double PreciseTime() { return TickCount(); }
+  // The display's refresh period in milliseconds and the PreciseTime of one of its refreshes;
+  // false when the platform does not tell.
+  virtual bool DisplayRefresh(double& period, double& vblank) {
+    (void)period;
+    (void)vblank;
+    return false;
+  }
+  // Waits until PreciseTime reaches t (the animation thread's last few milliseconds before a
+  // frame is due); by default as finely as the system's sleep.
+  virtual void WaitUntil(double t) {
+    const double left = t - PreciseTime();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(left * 1000)));
+  }
 };
 
 }  // namespace lumora

@@ -145,13 +145,13 @@ TEST(Composition, RandomPlacementStaysOnTheSurface) {
 TEST(Composition, BackgroundImageTiledOrStretched) {
   Composition c;
   c.BackImageMode = 1;
-  c.BackImage = test::CodedPicture(30, 20, false);
+  c.BackImage = std::make_shared<const Bitmap>(test::CodedPicture(30, 20, false));
   Bitmap p(10, 10, 0xFFFFFF);
   ComposeOnBackground(p, c, 100, 50, 0);
   EXPECT_EQ(p.Pixel(65, 45), test::Coded(5, 5, false));  // tiles from the top-left corner
   EXPECT_EQ(p.Pixel(45, 20), 0xFFFFFF);                  // the picture, centred
   c.BackImageMode = 2;
-  c.BackImage = Bitmap(5, 5, 0x0000FF);
+  c.BackImage = std::make_shared<const Bitmap>(Bitmap(5, 5, 0x0000FF));
   Bitmap q(10, 10, 0xFFFFFF);
   ComposeOnBackground(q, c, 100, 50, 0);
   EXPECT_EQ(q.Pixel(0, 0), 0x0000FF);

@@ -68,8 +68,7 @@ TEST_F(SurfaceFixture, ThreadedForwardRunRendersEveryStepAndCompletesOnce) {
   EXPECT_EQ(frames, Expected(4, 100, 4));
   frames.clear();
   Show(false);
-  surface->Animate();  // after a forward run the start frame 0 is rendered inside Animate
-  EXPECT_EQ(frames, std::vector<int>{0});
+  surface->Animate();  // after a forward run the start frame 0 is shown too
   ASSERT_TRUE(ServeUntilComplete(2));
   EXPECT_EQ(frames, Expected(0, 100, 4));
   EXPECT_EQ(completions, 2);
@@ -203,21 +202,79 @@ TEST_F(SurfaceFixture, DestroyingDuringAThreadedRunEndsTheThreadFirst) {
 }
 
 TEST_F(SurfaceFixture, FramesRepaintOnlyWhatChanged) {
+  surface->SetBounds(0, 0, 128, 32);
   surface->SetManual(true);
-  Show(true);
+  surface->SetPicture({test::CodedPicture(128, 32, true)});
   surface->Animate();
-  host.invalidated.clear();
-  surface->SetProgress(50);  // style 5: a wipe from the left, X = 8
-  ASSERT_EQ(host.invalidated.size(), 1u);
-  EXPECT_EQ(host.invalidated[0], (Rect{0, 0, 8, 12}));
-  host.invalidated.clear();
-  surface->SetProgress(25);  // going back repaints the whole buffer
-  EXPECT_EQ(host.invalidated[0], (Rect{0, 0, 16, 12}));
-  host.invalidated.clear();
-  surface->SetStyle(200);  // above 127: nothing drawn, nothing repainted
-  surface->SetProgress(75);
-  EXPECT_TRUE(host.invalidated.empty());
+  const auto repainted = [&](uint32_t progress) {
+    host.invalidated.clear();
+    surface->SetProgress(progress);
+    return host.invalidated;
+  };
+  // Style 5 wipes from the left: each frame repaints the strip it moved over, either way.
+  EXPECT_EQ(repainted(25), (std::vector<Rect>{{0, 0, 32, 32}}));
+  EXPECT_EQ(repainted(50), (std::vector<Rect>{{32, 0, 64, 32}}));
+  EXPECT_EQ(repainted(25), (std::vector<Rect>{{32, 0, 64, 32}}));
+  surface->SetStyle(200);  // above 127: nothing drawn over the old picture
+  EXPECT_EQ(repainted(75), (std::vector<Rect>{{0, 0, 32, 32}}));
   EXPECT_EQ(frames.back(), 75);
+}
+
+// Every style, forward and reversed: what a frame repaints covers every pixel that differs
+// from the frame before, and little more than the tiles those pixels are in.
+TEST_F(SurfaceFixture, RepaintsCoverWhatEachFrameChangedAndLittleMore) {
+  constexpr int W = 160, H = 96, kTile = FrameDiff::kTile;
+  surface->SetBounds(0, 0, W, H);
+  surface->SetManual(true);
+  for (int style = 1; style <= 127; ++style) {
+    for (bool reverse : {false, true}) {
+      surface->SetStyle(static_cast<uint8_t>(style));
+      surface->SetReverse(reverse);
+      surface->SetPicture({test::CodedPicture(W, H, (style + reverse) % 2 == 0)});
+      surface->Animate();
+      Bitmap before = surface->ScreenBuffer();
+      for (int step = 1; step <= 15; ++step) {
+        const int progress = std::min(step * 7, 100);
+        host.invalidated.clear();
+        surface->SetProgress(static_cast<uint32_t>(reverse ? 100 - progress : progress));
+        const Bitmap& now = surface->ScreenBuffer();
+        ASSERT_EQ(now.Width(), W);
+        std::vector<uint8_t> covered(W * H, 0);
+        int64_t coveredArea = 0;
+        for (const Rect& r : host.invalidated)
+          for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, H); ++y)
+            for (int x = std::max(r.Left, 0); x < std::min(r.Right, W); ++x) coveredArea += !covered[y * W + x]++;
+        std::vector<uint8_t> tiles((W / kTile) * (H / kTile), 0);
+        int missed = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x)
+            if (now.Pixel(x, y) != before.Pixel(x, y)) {
+              missed += !covered[y * W + x];
+              tiles[(y / kTile) * (W / kTile) + x / kTile] = 1;
+            }
+        int64_t tileArea = 0;
+        for (uint8_t t : tiles) tileArea += t * kTile * kTile;
+        EXPECT_EQ(missed, 0) << "style " << style << (reverse ? " reversed" : "") << " at " << progress;
+        EXPECT_LE(coveredArea, 2 * tileArea) << "style " << style << (reverse ? " reversed" : "") << " at " << progress;
+        before = now;
+      }
+      surface->Stop();
+    }
+  }
+}
+
+// A threaded run builds its frames, the first one too, on the animation thread: the main
+// thread only shows them.
+TEST_F(SurfaceFixture, ThreadedFramesAreBuiltOffTheMainThread) {
+  std::vector<std::thread::id> builders;
+  surface->OnProgress = [&](TCustomLumorascreen& s) { builders.push_back(s.LastFrameBuiltOn()); };
+  for (bool tagged : {true, false}) {
+    Show(tagged);
+    surface->Animate();
+    ASSERT_TRUE(ServeUntilComplete(tagged ? 1 : 2));
+  }
+  ASSERT_EQ(builders.size(), Expected(4, 100, 4).size() + Expected(0, 100, 4).size());
+  for (const std::thread::id& id : builders) EXPECT_NE(id, std::this_thread::get_id());
 }
 
 TEST_F(SurfaceFixture, SettingThePictureDoesNotChangeTheDisplay) {

@@ -409,7 +409,7 @@ TEST_F(DriverFixture, BackgroundImageRules) {
     TRunLumorascreen d(s, host.MakeTimer(), data, files, c.preview);
     d.Timer_.SetEnabled(false);
     EXPECT_EQ(s.Compose.BackImageMode, c.mode);
-    EXPECT_EQ(s.Compose.BackImage.has_value() && c.mode != 0, c.mode != 0);
+    EXPECT_EQ(s.Compose.BackImage != nullptr && c.mode != 0, c.mode != 0);
   }
 }
 

@@ -62,6 +62,7 @@ FT_Face FreeTypeText::FaceFor(const TFont& font) {
 }
 
 void FreeTypeText::Measure(const TFont& font, const std::string& text, int32_t& width, int32_t& height) {
+  std::lock_guard<std::mutex> lock(mutex_);
   width = height = 0;
   FT_Face face = FaceFor(font);
   if (!face) return;
@@ -72,6 +73,7 @@ void FreeTypeText::Measure(const TFont& font, const std::string& text, int32_t& 
 }
 
 void FreeTypeText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
   FT_Face face = FaceFor(font);
   if (!face) return;
   SetSize(face, font.Size);

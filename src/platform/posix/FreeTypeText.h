@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -26,6 +27,7 @@ class FreeTypeText final : public TextRenderer {
  private:
   FT_Face FaceFor(const TFont& font);
 
+  std::mutex mutex_;  // one library and its faces, for pictures composed on several threads
   FT_Library library_ = nullptr;
   bool started_ = false;
   std::map<std::tuple<std::string, bool, bool>, FT_Face> faces_;

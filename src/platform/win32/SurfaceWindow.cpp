@@ -2,6 +2,8 @@
 
 #include "platform/win32/MessageBoundary.h"
 
+#include <dwmapi.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +59,7 @@ void SurfaceWindow::StartFrameLog(int index) {
   if (!frameLog_) return;
   auto previous = surface_->OnProgress;
   surface_->OnProgress = [this, previous](TCustomLumorascreen& s) {
-    std::fprintf(frameLog_, "frame %lu %u %u\n", GetTickCount(), s.Progress(), s.Style());
+    std::fprintf(frameLog_, "frame %lu %u %u %.3f\n", GetTickCount(), s.Progress(), s.Style(), PreciseTime());
     std::fflush(frameLog_);
     if (previous) previous(s);
   };
@@ -73,6 +75,83 @@ void SurfaceWindow::SetCurrentThreadPriority(int priority) {
                                      THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
                                      THREAD_PRIORITY_TIME_CRITICAL};
   if (priority >= 0 && priority < 7) SetThreadPriority(GetCurrentThread(), kPriorities[priority]);
+}
+
+namespace {
+
+double QpcMilliseconds(LONGLONG counts) {
+  static const double perMs = [] {
+    LARGE_INTEGER f{};
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(std::max<LONGLONG>(f.QuadPart, 1)) / 1000.0;
+  }();
+  return static_cast<double>(counts) / perMs;
+}
+
+
+}  // namespace
+
+double SurfaceWindow::PreciseTime() {
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return QpcMilliseconds(now.QuadPart);
+}
+
+// The composition's own timing where the system composes (a refresh's time and period); else
+// the display mode's rate, at no known phase; else nothing.
+bool SurfaceWindow::DisplayRefresh(double& period, double& vblank) {
+  using GetTiming = HRESULT(WINAPI*)(HWND, DWM_TIMING_INFO*);
+  static const GetTiming getTiming = [] {
+    HMODULE dwm = LoadLibraryA("dwmapi.dll");
+    return dwm ? reinterpret_cast<GetTiming>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetCompositionTimingInfo")))
+               : nullptr;
+  }();
+  const char* how = "none";
+  period = vblank = 0;
+  DWM_TIMING_INFO timing{};
+  timing.cbSize = sizeof timing;
+  if (getTiming && SUCCEEDED(getTiming(nullptr, &timing)) && timing.qpcRefreshPeriod > 0) {
+    period = QpcMilliseconds(static_cast<LONGLONG>(timing.qpcRefreshPeriod));
+    vblank = QpcMilliseconds(static_cast<LONGLONG>(timing.qpcVBlank));
+    how = "composition";
+  }
+  if (!(period >= 2 && period <= 100)) {
+    period = vblank = 0;
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency >= 10 &&
+        mode.dmDisplayFrequency <= 500) {
+      period = 1000.0 / mode.dmDisplayFrequency;
+      how = "display mode";
+    }
+  }
+  if (frameLog_) {
+    std::fprintf(frameLog_, "refresh %lu %.3f %s\n", GetTickCount(), period, how);
+    std::fflush(frameLog_);
+  }
+  return period > 0;
+}
+
+// A waitable timer of high resolution where the system has one (Windows 10 1803 on); else the
+// system's sleep, with the last millisecond spent yielding.
+void SurfaceWindow::WaitUntil(double t) {
+  thread_local HANDLE timer = [] {
+    HANDLE h = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* CREATE_WAITABLE_TIMER_HIGH_RESOLUTION */,
+                                      TIMER_ALL_ACCESS);
+    return h;
+  }();
+  double left = t - PreciseTime();
+  if (left <= 0) return;
+  if (timer) {
+    LARGE_INTEGER due{};
+    due.QuadPart = -static_cast<LONGLONG>(left * 10000);  // 100 ns units, relative
+    if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+      WaitForSingleObject(timer, static_cast<DWORD>(left) + 50);
+      return;
+    }
+  }
+  if (left > 1.5) Sleep(static_cast<DWORD>(left - 1));
+  while (PreciseTime() < t) Sleep(0);
 }
 
 void SurfaceWindow::InvalidateRect(const Rect& r) {
@@ -112,7 +191,7 @@ std::vector<Rect> UpdateRects(HWND hwnd) {
     const DWORD size = GetRegionData(region, 0, nullptr);
     std::vector<unsigned char> data(size);
     auto* header = reinterpret_cast<RGNDATA*>(data.data());
-    if (size >= sizeof(RGNDATAHEADER) && GetRegionData(region, size, header) == size && header->rdh.nCount <= 16) {
+    if (size >= sizeof(RGNDATAHEADER) && GetRegionData(region, size, header) == size && header->rdh.nCount <= 256) {
       const RECT* r = reinterpret_cast<const RECT*>(header->Buffer);
       for (DWORD i = 0; i < header->rdh.nCount; ++i) rects.push_back({r[i].left, r[i].top, r[i].right, r[i].bottom});
     }

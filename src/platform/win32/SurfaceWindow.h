@@ -39,6 +39,9 @@ class SurfaceWindow : public SurfaceHost {
   uint32_t TickCount() override { return GetTickCount(); }
   MainThreadQueue& Queue() override { return queue_; }
   void SetCurrentThreadPriority(int priority) override;
+  double PreciseTime() override;
+  bool DisplayRefresh(double& period, double& vblank) override;
+  void WaitUntil(double t) override;
 
  protected:
   virtual LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
