@@ -63,13 +63,17 @@ void TAnimateThread::Execute() {
     FramePacer pacer;
     pacer.Start(host.PreciseTime(), owner_.delay_, period, vblank);
     while (!terminated_ && !owner_.manual_ && !owner_.stopping_ && !owner_.EndReached()) {
-      SleepUntil(pacer.Next(host.PreciseTime()));
-      if (terminated_ || owner_.manual_ || owner_.stopping_) break;
+      const double due = pacer.Next(host.PreciseTime());
       if (owner_.offThread_) {
+        // The next frame is built while it waits for its time: only showing it is left then.
         owner_.progress_ = owner_.NextProgress();
         owner_.BuildFrame(false);
+        SleepUntil(due);
+        if (terminated_ || owner_.manual_ || owner_.stopping_) break;
         queue.Send(show);
       } else {
+        SleepUntil(due);
+        if (terminated_ || owner_.manual_ || owner_.stopping_) break;
         queue.Send([this] { owner_.NextStep(); });
       }
     }
