@@ -246,8 +246,13 @@ void TCustomLumorascreen::PrepareFrames() {
     progress_ = start;
     return;
   }
+  const Rect before = bufferRect_;
+  const bool sized = screen_.Width() == picture.Width() && screen_.Height() == picture.Height();
   screen_.Resize(picture.Width(), picture.Height(), color_);
   UpdateBufferRect();
+  // A screen buffer of another size no longer holds what the window shows: the first frame
+  // repaints the whole control.
+  if (!sized || before != bufferRect_) Repaint();
   // The old frame is what the screen shows now where, and at the scale at which, the new
   // picture will be shown.
   // The two frames keep their memory from one transition to the next: under Wine, fresh pages
@@ -258,6 +263,7 @@ void TCustomLumorascreen::PrepareFrames() {
   if (source.Width() > 0 && source.Height() > 0)
     copier_.Copy(oldFrame_, Rect{0, 0, screen_.Width(), screen_.Height()}, paintBuffer_, source);
   newFrame_ = picture;  // into the memory it has
+  frameRect_ = bufferRect_;
   // Reversed, the frame at Progress p is the forward frame of the exchanged pair: the run
   // starts on the old picture and ends on the new one, the effect's motion running backwards.
   SetProgress(reverse_ ? 100 : 0);
@@ -279,6 +285,7 @@ void TCustomLumorascreen::MakeFramesOnThread() {
                  screen_.Row(y - now.Top) + 3 * (shared.Left - now.Left), shared.Width());
   }
   newFrame_ = picture;
+  frameRect_ = then;
   framesReady_ = true;
   host_.Queue().Notify();
 }
@@ -345,18 +352,28 @@ void TCustomLumorascreen::BuildFrame(bool hooks) {
     drawnBefore_.push_back(drawn.Rects[static_cast<size_t>(i)]);
   }
   if (hooks) drawnBefore_.assign(1, whole);
-  changed_ = diff_.Compare(work_, screen_);
+  // The screen buffer is shown at bufferRect_, this frame will be at frameRect_: where the
+  // window shows the colour around the screen buffer, the frame is compared with that.
+  changed_ = diff_.Compare(work_, screen_, bufferRect_.Left - frameRect_.Left, bufferRect_.Top - frameRect_.Top, color_);
   builtOn_ = std::this_thread::get_id();
 }
 
 void TCustomLumorascreen::ShowFrame() {
-  const bool resized = work_.Width() != screen_.Width() || work_.Height() != screen_.Height();
+  const Rect before = bufferRect_;
   std::swap(screen_, work_);
-  if (resized) {
-    UpdateBufferRect();
-    Repaint();
-  } else {
-    for (const Rect& r : changed_) RepaintBufferRect(r);
+  UpdateBufferRect();
+  for (const Rect& r : changed_) RepaintBufferRect(r);
+  if (before != bufferRect_ && !destroying_) {
+    // Where the screen buffer was shown and is no longer, the window shows the colour now.
+    const Rect& now = bufferRect_;
+    const Rect parts[4] = {{before.Left, before.Top, before.Right, std::min(before.Bottom, now.Top)},
+                           {before.Left, std::max(before.Top, now.Bottom), before.Right, before.Bottom},
+                           {before.Left, std::max(before.Top, now.Top), std::min(before.Right, now.Left),
+                            std::min(before.Bottom, now.Bottom)},
+                           {std::max(before.Left, now.Right), std::max(before.Top, now.Top), before.Right,
+                            std::min(before.Bottom, now.Bottom)}};
+    for (const Rect& p : parts)
+      if (p.Width() > 0 && p.Height() > 0) host_.InvalidateRect({p.Left + left_, p.Top + top_, p.Right + left_, p.Bottom + top_});
   }
   if (!painting_) host_.UpdateNow();
 }

@@ -208,6 +208,7 @@ class TCustomLumorascreen {
   // and what it changed on the screen.
   std::vector<Rect> drawnBefore_, changed_;
   std::thread::id builtOn_;
+  Rect frameRect_;  // where the frame being built will be shown
   // This run's frames are built on the animation thread; it makes the two frames itself first.
   bool offThread_ = false, framesOnThread_ = false, showStart_ = false;
   std::atomic<bool> framesReady_{true};

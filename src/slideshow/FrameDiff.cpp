@@ -40,12 +40,29 @@ void FrameDiff::Consider(const Rect& r) {
 }
 
 const std::vector<Rect>& FrameDiff::Compare(const Bitmap& a, const Bitmap& b) {
+  if (b.Width() == a.Width() && b.Height() == a.Height()) return Compare(a, b, 0, 0, 0);
   rects_.clear();
-  if (a.Width() != w_ || a.Height() != h_ || b.Width() != w_ || b.Height() != h_) {
-    // Frames of another size than announced differ everywhere.
+  if (w_ > 0 && h_ > 0) rects_.push_back({0, 0, w_, h_});
+  return rects_;
+}
+
+const std::vector<Rect>& FrameDiff::Compare(const Bitmap& a, const Bitmap& b, int32_t atX, int32_t atY,
+                                            TColor outside) {
+  rects_.clear();
+  if (a.Width() != w_ || a.Height() != h_) {
+    // A frame of another size than announced differs everywhere.
     if (w_ > 0 && h_ > 0) rects_.push_back({0, 0, w_, h_});
     return rects_;
   }
+  // A row of the colour outside b, to compare a with where b has no pixels.
+  std::vector<uint8_t> colour(static_cast<size_t>(kTile) * 3);
+  for (int i = 0; i < kTile; ++i) {
+    colour[static_cast<size_t>(i) * 3] = static_cast<uint8_t>(outside >> 16);
+    colour[static_cast<size_t>(i) * 3 + 1] = static_cast<uint8_t>(outside >> 8);
+    colour[static_cast<size_t>(i) * 3 + 2] = static_cast<uint8_t>(outside);
+  }
+  // b's columns in a's coordinates.
+  const int32_t bx0 = atX, bx1 = atX + b.Width();
   for (int32_t row = 0; row < rows_; ++row) {
     uint8_t* tiles = &tiles_[static_cast<size_t>(row) * cols_];
     const int32_t y0 = row * kTile, y1 = std::min(y0 + kTile, h_);
@@ -59,11 +76,18 @@ const std::vector<Rect>& FrameDiff::Compare(const Bitmap& a, const Bitmap& b) {
       while (end < cols_ && tiles[end] != 0) ++end;
       for (int32_t y = y0; y < y1; ++y) {
         const uint8_t* pa = a.Row(y);
-        const uint8_t* pb = b.Row(y);
+        const int32_t yb = y - atY;
+        const uint8_t* pb = yb >= 0 && yb < b.Height() ? b.Row(yb) : nullptr;
         for (int32_t t = col; t < end; ++t) {
           if (tiles[t] == 2) continue;
           const int32_t x0 = t * kTile, x1 = std::min(x0 + kTile, w_);
-          if (Differs(pa + x0 * 3, pb + x0 * 3, static_cast<size_t>(x1 - x0) * 3)) tiles[t] = 2;
+          // Where b has pixels, against them; elsewhere against the colour.
+          const int32_t in0 = pb ? std::clamp(bx0, x0, x1) : x1, in1 = pb ? std::clamp(bx1, in0, x1) : x1;
+          const bool differs =
+              (in0 > x0 && Differs(pa + x0 * 3, colour.data(), static_cast<size_t>(in0 - x0) * 3)) ||
+              (in1 > in0 && Differs(pa + in0 * 3, pb + (in0 - atX) * 3, static_cast<size_t>(in1 - in0) * 3)) ||
+              (x1 > in1 && Differs(pa + in1 * 3, colour.data(), static_cast<size_t>(x1 - in1) * 3));
+          if (differs) tiles[t] = 2;
         }
       }
       col = end;

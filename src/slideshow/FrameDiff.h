@@ -25,6 +25,9 @@ class FrameDiff {
   // match them, joined. Beyond kMaxRects, each row's runs become one, and beyond that the
   // bounds of all.
   const std::vector<Rect>& Compare(const Bitmap& a, const Bitmap& b);
+  // The same for a frame b of another size or place: b's top-left pixel lies at `at` in a's
+  // coordinates, and wherever b has no pixel, a is compared with the colour outside.
+  const std::vector<Rect>& Compare(const Bitmap& a, const Bitmap& b, int32_t atX, int32_t atY, TColor outside);
 
  private:
   void Join(bool wholeRows);

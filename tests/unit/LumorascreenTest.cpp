@@ -277,6 +277,56 @@ TEST_F(SurfaceFixture, ThreadedFramesAreBuiltOffTheMainThread) {
   for (const std::thread::id& id : builders) EXPECT_NE(id, std::this_thread::get_id());
 }
 
+// A window that shows only what it was asked to repaint: after every frame of threaded runs
+// over pictures of several sizes, centred, it shows what a whole repaint would.
+TEST(SurfaceRepaints, TheWindowShowsEveryFrameWhole) {
+  struct WindowHost : TestHost {
+    Bitmap window{96, 48, 0x123456};
+    void UpdateNow() override {
+      ++updates;
+      for (const Rect& r : invalidated) {
+        surface->PaintNow(r);
+        const Rect c = Intersection(r, Rect{0, 0, 96, 48});
+        for (int y = c.Top; y < c.Bottom; ++y)
+          for (int x = c.Left; x < c.Right; ++x) window.SetPixel(x, y, surface->PaintBuffer().Pixel(x, y));
+      }
+      invalidated.clear();
+    }
+  } host;
+  TLumorascreen surface(host);
+  host.surface = &surface;
+  surface.SetAlign(TAlign::alClient);
+  surface.SetBounds(0, 0, 96, 48);
+  surface.SetCenter(true);
+  surface.SetColor(0x00FF00);
+  surface.SetDelay(1);
+  surface.PaintNow();  // as a new window is painted whole
+  host.window = surface.PaintBuffer();
+  int completions = 0, frames = 0, wrong = 0;
+  surface.OnComplete = [&](TCustomLumorascreen&) { ++completions; };
+  surface.OnProgress = [&](TCustomLumorascreen& s) {
+    ++frames;
+    s.PaintNow();
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 96; ++x) wrong += host.window.Pixel(x, y) != s.PaintBuffer().Pixel(x, y);
+  };
+  const int sizes[][2] = {{64, 32}, {32, 48}, {96, 48}, {40, 20}, {96, 48}};
+  int run = 0;
+  for (int style : {5, 14, 13, 118}) {
+    for (bool reverse : {false, true}) {
+      for (const auto& size : sizes) {
+        surface.SetStyle(static_cast<uint8_t>(style));
+        surface.SetReverse(reverse);
+        surface.SetPicture({test::CodedPicture(size[0], size[1], ++run % 2 == 0)});
+        surface.Animate();
+        ASSERT_TRUE(host.queue.ServeUntil([&] { return completions == run; }, 10s));
+      }
+    }
+  }
+  EXPECT_GT(frames, run * 5);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(SurfaceFixture, SettingThePictureDoesNotChangeTheDisplay) {
   Show(true);
   surface->Animate();

@@ -47,7 +47,7 @@ wine_env_start_monitors() {
     width=$((width + w)); [ "$h" -gt "$height" ] && height=$h
   done
   printf '%s\n' 'Section "ServerFlags"' '  Option "AutoAddDevices" "false"' '  Option "DontVTSwitch" "true"' \
-    'EndSection' 'Section "Device"' '  Identifier "dummy"' '  Driver "dummy"' '  VideoRam 256000' 'EndSection' \
+    'EndSection' 'Section "Device"' '  Identifier "dummy"' '  Driver "dummy"' '  VideoRam 256000' '  Option "MaxClock" "1000000"' 'EndSection' \
     'Section "Monitor"' '  Identifier "monitor"' '  HorizSync 5.0 - 1000.0' '  VertRefresh 5.0 - 200.0' 'EndSection' \
     'Section "Screen"' '  Identifier "screen"' '  Device "dummy"' '  Monitor "monitor"' '  DefaultDepth 24' \
     '  SubSection "Display"' '    Depth 24' "    Virtual $width $height" '  EndSubSection' 'EndSection' >"$conf"
@@ -59,7 +59,12 @@ wine_env_start_monitors() {
   export DISPLAY=":$(cat "$wine_env_display_file")"
   local output=0 x=0
   for size in $LUMORA_MONITORS; do
-    xrandr --addmode "DUMMY$output" "$size" 2>/dev/null || true
+    # A size the driver has no mode for (3840x2160, say) gets one of 60 Hz, reduced blanking.
+    if ! xrandr --addmode "DUMMY$output" "$size" 2>/dev/null && ! xrandr | grep -q "^ *$size "; then
+      # shellcheck disable=SC2046
+      xrandr --newmode "$size" $(cvt -r "${size%x*}" "${size#*x}" 60 | sed -n 's/^Modeline "[^"]*"//p') 2>/dev/null || true
+      xrandr --addmode "DUMMY$output" "$size" 2>/dev/null || true
+    fi
     xrandr --output "DUMMY$output" --mode "$size" --pos "${x}x0"
     x=$((x + ${size%x*})); output=$((output + 1))
   done
