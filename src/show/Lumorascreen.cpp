@@ -276,14 +276,17 @@ void TCustomLumorascreen::MakeFramesOnThread() {
   const Rect now = bufferRect_;
   const Rect then = center_ ? Rect{(width_ - w) / 2, (height_ - h) / 2, (width_ - w) / 2 + w, (height_ - h) / 2 + h}
                             : Rect{0, 0, w, h};
-  oldFrame_.Resize(w, h);
-  oldFrame_.Fill(color_);
-  if (!screen_.Empty()) {
-    const Rect shared = Intersection(now, then);
-    for (int32_t y = shared.Top; y < shared.Bottom; ++y)
-      CopyPixels(oldFrame_.Row(y - then.Top) + 3 * (shared.Left - then.Left),
-                 screen_.Row(y - now.Top) + 3 * (shared.Left - now.Left), shared.Width());
-  }
+  oldFrame_.Reshape(w, h);
+  // The screen buffer where it overlaps, the colour around it.
+  const Rect shared = screen_.Empty() ? Rect{then.Left, then.Top, then.Left, then.Top} : Intersection(now, then);
+  const Rect in{shared.Left - then.Left, shared.Top - then.Top, shared.Right - then.Left, shared.Bottom - then.Top};
+  oldFrame_.FillRect(0, 0, w, in.Top, color_);
+  oldFrame_.FillRect(0, in.Bottom, w, h, color_);
+  oldFrame_.FillRect(0, in.Top, in.Left, in.Bottom, color_);
+  oldFrame_.FillRect(in.Right, in.Top, w, in.Bottom, color_);
+  for (int32_t y = shared.Top; y < shared.Bottom; ++y)
+    CopyPixels(oldFrame_.Row(y - then.Top) + 3 * in.Left, screen_.Row(y - now.Top) + 3 * (shared.Left - now.Left),
+               shared.Width());
   newFrame_ = picture;
   frameRect_ = then;
   framesReady_ = true;
@@ -313,7 +316,7 @@ void TCustomLumorascreen::BuildFrame(bool hooks) {
   // Only the effects run exchanged: the cut of style 0 ends on the new picture either way.
   const bool exchanged = exchanged_ && style != 0 && style <= 127;
   const Bitmap& base = exchanged ? next : oldFrame_;
-  if (work_.Width() != base.Width() || work_.Height() != base.Height()) work_ = Bitmap(base.Width(), base.Height());
+  work_.Reshape(base.Width(), base.Height());  // in the memory it has, where it fits
   work_.CopyPixelsFrom(base);
   if (hooks && OnBeforeNewFrame) OnBeforeNewFrame(*this, next, work_);
   const Rect whole{0, 0, next.Width(), next.Height()};

@@ -126,7 +126,12 @@ void TRunLumorascreen::StartPrefetch() {
   PlatformPictures* platform = Surface.PlatformServices();
   TextRenderer* text = Surface.TextServices();
   FileSystem* files = &files_;
-  decode->worker = std::thread([raw, w, h, colour, scrambled, platform, text, files] {
+  // While the first picture is decoded, the memory of the frames of its transition is made.
+  const size_t frameBytes = firstDecode_ ? Bitmap::StrideFor(w) * static_cast<size_t>(std::max(h, 0)) + 4 : 0;
+  firstDecode_ = false;
+  decode->worker = std::thread([raw, w, h, colour, scrambled, platform, text, files, frameBytes] {
+    // Three frames, and the decoded and the composed picture, which take from the same memory.
+    if (frameBytes) PrepareKeptPixels(5, frameBytes);
     try {
       UnscramblingFiles clear(*files);
       FileSystem& source = scrambled ? static_cast<FileSystem&>(clear) : *files;

@@ -86,7 +86,8 @@ class TRunLumorascreen {
   bool waitForDecodes_ = true;
   const std::vector<TRunLumorascreen*>* siblings_;
   std::shared_ptr<PictureDeck> deck_;
-  uint64_t resumeAfter_ = 0;  // the picture list order goes on after, until the list has it
+  uint64_t resumeAfter_ = 0;
+  bool firstDecode_ = true;  // the picture list order goes on after, until the list has it
 };
 
 }  // namespace lumora

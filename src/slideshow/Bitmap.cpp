@@ -160,6 +160,34 @@ void FillRow(uint8_t* row, int count, TColor c) {
 
 }  // namespace
 
+void PrepareKeptPixels(size_t count, size_t bytes) {
+  std::vector<void*> blocks;
+  try {
+    for (size_t i = 0; i < count; ++i) {
+      blocks.push_back(AllocatePixels(bytes));
+      std::memset(blocks.back(), 0, bytes);
+    }
+  } catch (const std::bad_alloc&) {
+    // As many as there is room for.
+  }
+  for (void* p : blocks) FreePixels(p, bytes);
+}
+
+void Bitmap::Reshape(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_) return;
+  const size_t stride = StrideFor(width), bytes = stride * static_cast<size_t>(height) + 4;
+  if (bytes > pixels_.capacity()) {
+    pixels_ = {};
+    pixels_.reserve(bytes);
+  }
+  pixels_.resize(bytes);
+  width_ = width;
+  height_ = height;
+  stride_ = stride;
+}
+
 void Bitmap::Resize(int width, int height, TColor fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);

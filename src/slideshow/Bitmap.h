@@ -18,6 +18,9 @@ void FreePixels(void* p, size_t bytes);
 // Gives the kept buffers back to the system.
 void ReleaseKeptPixels();
 size_t KeptPixelBytes();
+// Makes count blocks of the given size, touches their pages and keeps them for the bitmaps to
+// come: a show's first transition finds its frames' memory ready.
+void PrepareKeptPixels(size_t count, size_t bytes);
 // Kept buffers take at most an eighth of the process's address space (and never more than
 // 512 MB): a 32-bit saver must still find room for the next large picture.
 void SetPixelAddressSpace(uint64_t bytes);
@@ -54,6 +57,8 @@ class Bitmap {
 
   // Keeps what fits of the old content; any area the resize adds takes the fill colour.
   void Resize(int width, int height, TColor fill = 0);
+  // The same without keeping anything: the pixels are left as they are in memory.
+  void Reshape(int width, int height);
   void Fill(TColor colour);
   void FillRect(int left, int top, int right, int bottom, TColor colour);  // clipped
 
