@@ -82,16 +82,14 @@ class LzwWriter {
  public:
   explicit LzwWriter(std::string& out) : out_(out) {}
 
-  // The count indices that next gives, one a call. They are made as they are encoded: the
-  // table's look-ups wait on one another, and making an index fills the wait.
-  template <typename Next>
-  void Encode(size_t count, Next&& next) {
+  // The count indices at p.
+  void Encode(const uint8_t* p, size_t count) {
     out_ += char(8);  // minimum code size
     Reset();
     Emit(kClear);
-    int32_t prefix = count > 0 ? next() : -1;
+    int32_t prefix = count > 0 ? p[0] : -1;
     for (size_t i = 1; i < count; ++i) {
-      const uint8_t c = next();
+      const uint8_t c = p[i];
       const uint32_t key = (uint32_t(prefix) << 8) | c;
       size_t slot = Slot(key);
       if (slot_[slot] != 0) {
@@ -275,31 +273,25 @@ bool AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither, bool skip
   };
   static const Levels levels;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  // The rectangle's pixels row by row, each made a palette index as the encoder asks.
-  int32_t x = box.Left, y = box.Top;
-  const uint8_t* p = f.Row(y) + 3 * x;
-  auto step = [&] {
-    p += 3;
-    if (++x == box.Right && ++y < box.Bottom) {
-      x = box.Left;
-      p = f.Row(y) + 3 * x;
+  // The rectangle's pixels made palette indices row by row (a loop the compiler widens), then
+  // encoded: the encoder's look-ups wait on one another, and nothing else is left in its loop.
+  const int32_t bw = box.Width();
+  indices_.resize(static_cast<size_t>(bw) * static_cast<size_t>(box.Height()));
+  uint8_t* out = indices_.data();
+  for (int32_t y = box.Top; y < box.Bottom; ++y, out += bw) {
+    const uint8_t* p = f.Row(y) + 3 * box.Left;
+    if (dither) {
+      const int* bayer = kBayer[y & 3];
+      for (int32_t x = 0; x < bw; ++x, p += 3) {
+        const int t = bayer[(box.Left + x) & 3];
+        out[x] = static_cast<uint8_t>(levels.red[t][p[2]] | levels.red[t][p[1]] >> 3 | levels.blue[t][p[0]]);
+      }
+    } else {
+      for (int32_t x = 0; x < bw; ++x, p += 3)
+        out[x] = static_cast<uint8_t>((p[2] & 0xE0) | (p[1] & 0xE0) >> 3 | p[0] >> 6);
     }
-  };
-  const size_t count = static_cast<size_t>(box.Width()) * static_cast<size_t>(box.Height());
-  if (dither) {
-    LzwWriter(s).Encode(count, [&] {
-      const int t = kBayer[y & 3][x & 3];
-      const uint8_t index = static_cast<uint8_t>(levels.red[t][p[2]] | levels.red[t][p[1]] >> 3 | levels.blue[t][p[0]]);
-      step();
-      return index;
-    });
-  } else {
-    LzwWriter(s).Encode(count, [&] {
-      const uint8_t index = static_cast<uint8_t>((p[2] >> 5) << 5 | (p[1] >> 5) << 2 | p[0] >> 6);
-      step();
-      return index;
-    });
   }
+  LzwWriter(s).Encode(indices_.data(), indices_.size());
   return true;
 }
 

@@ -31,6 +31,7 @@ class AnimatedGifWriter {
   std::string& out_;
   int width_, height_;
   Bitmap previous_;  // the frame as the animation shows it so far
+  std::vector<uint8_t> indices_;  // the palette indices of the rectangle being written
   size_t delayAt_ = 0;
 };
 
