@@ -107,6 +107,17 @@ for size in sys.argv[5].split()[:1]:
 # Paints of builds that log their time and pixels: "paint tick microseconds pixels".
 paints = [l.split() for l in open(sys.argv[1]) if l.startswith("paint ")]
 paints = [(int(p[2]), int(p[3])) for p in paints if len(p) == 4]
+# With a few styles, each one's paints: those before its frames.
+style_of, styles = [], {}
+for l in reversed(open(sys.argv[1]).readlines()):
+    f = l.split()
+    if f and f[0] == "frame":
+        current = f[3]
+    elif f and f[0] == "paint" and len(f) == 4 and "current" in dir():
+        styles.setdefault(current, []).append(int(f[3]))
+if paints and 1 < len(styles) <= 3:
+    print("  per style, the share of the screen painted per frame on average: " +
+          ", ".join(f"{s} {100 * statistics.mean(n) / screen:.1f} %" for s, n in sorted(styles.items(), key=lambda i: int(i[0]))))
 if paints:
     print(f"  {len(paints)} paints, median {statistics.median(t for t, _ in paints) / 1000:.2f} ms, "
           f"on average {100 * statistics.mean(n for _, n in paints) / screen:.0f} % of the screen, "

@@ -78,6 +78,11 @@ const std::vector<Rect>& FrameDiff::Compare(const Bitmap& a, const Bitmap& b, in
         const uint8_t* pa = a.Row(y);
         const int32_t yb = y - atY;
         const uint8_t* pb = yb >= 0 && yb < b.Height() ? b.Row(yb) : nullptr;
+        // A row alike over the whole run (b covering it) is passed at the speed of memcmp.
+        const int32_t rx0 = col * kTile, rx1 = std::min(end * kTile, w_);
+        if (pb && bx0 <= rx0 && bx1 >= rx1 &&
+            std::memcmp(pa + rx0 * 3, pb + (rx0 - atX) * 3, static_cast<size_t>(rx1 - rx0) * 3) == 0)
+          continue;
         for (int32_t t = col; t < end; ++t) {
           if (tiles[t] == 2) continue;
           const int32_t x0 = t * kTile, x1 = std::min(x0 + kTile, w_);
