@@ -1,6 +1,11 @@
 #include "tools/FrameOutput.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -15,20 +20,48 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each frame is written as it comes; its delay is set once the next different frame (or the
-// end) says how long it shows. Only the frame being held is kept in memory, encoded.
+// end) says how long it shows. The frames' image data is encoded on a thread of its own while
+// the show makes the next frames: during a transition the frames come faster than they are
+// encoded, and the encoder catches up while a picture holds. At most 64 MB of frames wait.
 class GifOutput final : public FrameOutput {
  public:
   GifOutput(std::ofstream out, int w, int h, int frameMs, bool dither)
-      : out_(std::move(out)), writer_(bytes_, w, h), frameMs_(frameMs), dither_(dither) {}
+      : out_(std::move(out)), writer_(header_, w, h), frameMs_(frameMs), dither_(dither) {
+    out_.write(header_.data(), static_cast<std::streamsize>(header_.size()));
+    header_.clear();
+    encoder_ = std::thread([this] { Encode(); });
+  }
+  ~GifOutput() override { Stop(); }
   bool Add(const Bitmap& frame) override {
-    const size_t held = bytes_.size();
-    if (!writer_.Add(frame, frameMs_, dither_, true)) return Repeat();
+    auto next = std::make_unique<Frame>();
+    {
+      // The memory of a frame encoded before: fresh pages cost more than the frame's encoding.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        next->indices.swap(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    if (!writer_.Prepare(frame, frameMs_, dither_, true, next->indices)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      spare_.push_back(std::move(next->indices));
+      return Repeat();
+    }
+    next->head.swap(header_);
+    next->delayAt = writer_.LastDelayAt();
+    std::unique_lock<std::mutex> lock(mutex_);
     // The frame held until now ends where this one begins.
-    if (held_ > 0) AnimatedGifWriter::SetDelay(bytes_, delayAt_, held_);
-    out_.write(bytes_.data(), static_cast<std::streamsize>(held));
-    bytes_.erase(0, held);
-    delayAt_ = writer_.LastDelayAt() - held;
+    if (!frames_.empty()) AnimatedGifWriter::SetDelay(frames_.back()->head, frames_.back()->delayAt, held_);
+    waiting_ += next->indices.size();
+    frames_.push_back(std::move(next));
     held_ = frameMs_;
+    changed_.notify_all();
+    // Everything encoded but the frame held is written; more than a few waiting, this waits.
+    for (;;) {
+      WriteEncoded(lock, frames_.size() - 1);
+      if (waiting_ <= kWaitingBytes || frames_.size() <= 2 || !out_) break;
+      changed_.wait(lock);
+    }
     return static_cast<bool>(out_);
   }
   bool Repeat() override {
@@ -36,21 +69,80 @@ class GifOutput final : public FrameOutput {
     return static_cast<bool>(out_);
   }
   bool Finish() override {
-    if (held_ > 0) AnimatedGifWriter::SetDelay(bytes_, delayAt_, held_);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!frames_.empty()) AnimatedGifWriter::SetDelay(frames_.back()->head, frames_.back()->delayAt, held_);
+      while (!frames_.empty() && out_) {
+        WriteEncoded(lock, frames_.size());
+        if (!frames_.empty()) changed_.wait(lock);
+      }
+    }
+    Stop();
     writer_.Finish();
-    out_ << bytes_;
-    bytes_.clear();
+    out_ << header_;
     out_.close();
     return static_cast<bool>(out_);
   }
 
  private:
+  static constexpr size_t kWaitingBytes = size_t(64) << 20;
+  struct Frame {
+    std::string head, data;
+    std::vector<uint8_t> indices;
+    size_t delayAt = 0;
+    bool encoded = false;
+  };
+
+  // Writes the encoded frames at the front, up to count of them.
+  void WriteEncoded(std::unique_lock<std::mutex>&, size_t count) {
+    while (count > 0 && !frames_.empty() && frames_.front()->encoded) {
+      const Frame& f = *frames_.front();
+      out_.write(f.head.data(), static_cast<std::streamsize>(f.head.size()));
+      out_.write(f.data.data(), static_cast<std::streamsize>(f.data.size()));
+      frames_.pop_front();
+      --encodedAhead_;
+      --count;
+    }
+  }
+  void Encode() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stopping_ || encodedAhead_ < frames_.size(); });
+      if (encodedAhead_ >= frames_.size()) return;  // stopping, nothing left
+      Frame& f = *frames_[encodedAhead_];
+      lock.unlock();
+      AnimatedGifWriter::EncodeIndices(f.indices, f.data);
+      lock.lock();
+      waiting_ -= f.indices.size();
+      if (spare_.size() < 4) spare_.push_back(std::move(f.indices));
+      f.indices = {};
+      f.encoded = true;
+      ++encodedAhead_;
+      changed_.notify_all();
+    }
+  }
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    if (encoder_.joinable()) encoder_.join();
+  }
+
   std::ofstream out_;
-  std::string bytes_;  // what is not yet in the file: the held frame, encoded
+  std::string header_;  // what the writer writes itself: the file's header, then each frame's
   AnimatedGifWriter writer_;
   int frameMs_, held_ = 0;
-  size_t delayAt_ = 0;
   bool dither_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<Frame>> frames_;  // not yet written, in order; the last is held
+  size_t encodedAhead_ = 0;                    // how many at the front are encoded
+  size_t waiting_ = 0;                         // the bytes of indices still to encode
+  std::vector<std::vector<uint8_t>> spare_;
+  bool stopping_ = false;
+  std::thread encoder_;
 };
 
 class BmpFolderOutput final : public FrameOutput {

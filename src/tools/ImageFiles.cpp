@@ -229,6 +229,17 @@ void AnimatedGifWriter::SetDelay(std::string& out, size_t at, int delayMs) {
 }
 
 bool AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither, bool skipAlike) {
+  if (!Prepare(f, delayMs, dither, skipAlike, indices_)) return false;
+  EncodeIndices(indices_, out_);
+  return true;
+}
+
+void AnimatedGifWriter::EncodeIndices(const std::vector<uint8_t>& indices, std::string& out) {
+  LzwWriter(out).Encode(indices.data(), indices.size());
+}
+
+bool AnimatedGifWriter::Prepare(const Bitmap& f, int delayMs, bool dither, bool skipAlike,
+                                std::vector<uint8_t>& indices) {
   // After the first frame, each frame is the rectangle that differs from the one before,
   // drawn over it: a wipe's frame is its new strip, and a still picture costs one pixel.
   Rect box{0, 0, width_, height_};
@@ -273,11 +284,11 @@ bool AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither, bool skip
   };
   static const Levels levels;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  // The rectangle's pixels made palette indices row by row (a loop the compiler widens), then
+  // The rectangle's pixels made palette indices row by row (a loop the compiler widens), to be
   // encoded: the encoder's look-ups wait on one another, and nothing else is left in its loop.
   const int32_t bw = box.Width();
-  indices_.resize(static_cast<size_t>(bw) * static_cast<size_t>(box.Height()));
-  uint8_t* out = indices_.data();
+  indices.resize(static_cast<size_t>(bw) * static_cast<size_t>(box.Height()));
+  uint8_t* out = indices.data();
   for (int32_t y = box.Top; y < box.Bottom; ++y, out += bw) {
     const uint8_t* p = f.Row(y) + 3 * box.Left;
     if (dither) {
@@ -291,7 +302,6 @@ bool AnimatedGifWriter::Add(const Bitmap& f, int delayMs, bool dither, bool skip
         out[x] = static_cast<uint8_t>((p[2] & 0xE0) | (p[1] & 0xE0) >> 3 | p[0] >> 6);
     }
   }
-  LzwWriter(s).Encode(indices_.data(), indices_.size());
   return true;
 }
 

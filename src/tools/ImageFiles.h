@@ -21,6 +21,11 @@ class AnimatedGifWriter {
   // Writes frame to be shown delayMs. A frame alike to the one before is written as one pixel,
   // or with skipAlike not at all (false is returned).
   bool Add(const Bitmap& frame, int delayMs, bool dither = false, bool skipAlike = false);
+  // Add in two steps, for an encoder on another thread: Prepare writes the frame's header and
+  // gives its palette indices; EncodeIndices (on any thread) gives the image data that must
+  // follow the header, frame after frame in their order.
+  bool Prepare(const Bitmap& frame, int delayMs, bool dither, bool skipAlike, std::vector<uint8_t>& indices);
+  static void EncodeIndices(const std::vector<uint8_t>& indices, std::string& out);
   // Where in out the delay of the frame written last lies, to be set again with SetDelay once
   // the time it shows is known.
   size_t LastDelayAt() const { return delayAt_; }

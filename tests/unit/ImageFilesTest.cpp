@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "PixelTestSupport.h"
+#include "TempFolder.h"
 #include "slideshow/Geometry.h"
+#include "tools/FrameOutput.h"
 #include "tools/ImageFiles.h"
 
 namespace lumora {
@@ -134,6 +136,43 @@ TEST(AnimatedGif, ShowsEveryFrameWrittenWholeOrAsWhatChanged) {
   b.Add(frames[0], 30);
   EXPECT_LT(still.size() - first, 40u);
   EXPECT_GT(whole.size() - first, 10000u);
+}
+
+// The file the tool writes (frames encoded on a thread of their own, a held frame lengthened
+// by repeats and by frames alike to it) is the animation written frame by frame in one go.
+TEST(AnimatedGif, TheToolsFileIsTheAnimationWrittenInOneGo) {
+  constexpr int w = 64, h = 48, ms = 40;
+  auto frame = [](int f) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) b.SetPixel(x, y, ((x * 37 + y * 11 + f * 50) * 0x010305) & 0xFFFFFF);
+    if (f % 3 == 0) b.FillRect(0, 0, w, h / 2, 0);  // flat areas too
+    return b;
+  };
+  // Each frame and how many times it is shown: by repeats, then by adding it again.
+  struct Step {
+    int frame, repeats, again;
+  };
+  std::vector<Step> steps;
+  for (int f = 0; f < 60; ++f) steps.push_back({f, f % 4, f % 5 == 0 ? 2 : 0});
+  for (bool dither : {false, true}) {
+    test::TempFolder dir;
+    std::string error;
+    auto out = OpenFrameOutput(dir.Path() + "a.gif", w, h, ms, dither, error);
+    ASSERT_TRUE(out) << error;
+    std::string expected;
+    AnimatedGifWriter writer(expected, w, h);
+    for (const Step& s : steps) {
+      const Bitmap b = frame(s.frame);
+      ASSERT_TRUE(out->Add(b));
+      for (int r = 0; r < s.repeats; ++r) ASSERT_TRUE(out->Repeat());
+      for (int a = 0; a < s.again; ++a) ASSERT_TRUE(out->Add(b));
+      writer.Add(b, ms * (1 + s.repeats + s.again), dither);
+    }
+    ASSERT_TRUE(out->Finish());
+    writer.Finish();
+    EXPECT_EQ(dir.Read("a.gif"), expected) << "dither " << dither;
+  }
 }
 
 }  // namespace
