@@ -3,6 +3,7 @@
 #include "platform/win32/MessageBoundary.h"
 
 #include <dwmapi.h>
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,6 +151,9 @@ void SurfaceWindow::WaitUntil(double t) {
       return;
     }
   }
+  // Without it, the system's timer is asked for millisecond steps once (it keeps them).
+  static const bool fine = timeBeginPeriod(1) == TIMERR_NOERROR;
+  (void)fine;
   if (left > 1.5) Sleep(static_cast<DWORD>(left - 1));
   while (PreciseTime() < t) Sleep(0);
 }
