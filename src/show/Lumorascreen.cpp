@@ -317,7 +317,9 @@ void TCustomLumorascreen::BuildFrame(bool hooks) {
   const bool exchanged = exchanged_ && style != 0 && style <= 127;
   const Bitmap& base = exchanged ? next : oldFrame_;
   work_.Reshape(base.Width(), base.Height());  // in the memory it has, where it fits
-  work_.CopyPixelsFrom(base);
+  // A frame drawn over its starting picture; without hooks, the renderer lays both at once.
+  const bool over = hooks || style == 0 || style > 127 || (exchanged && progress_ == 0);
+  if (over) work_.CopyPixelsFrom(base);
   if (hooks && OnBeforeNewFrame) OnBeforeNewFrame(*this, next, work_);
   const Rect whole{0, 0, next.Width(), next.Height()};
   FrameRenderer::Changed drawn;
@@ -338,7 +340,8 @@ void TCustomLumorascreen::BuildFrame(bool hooks) {
     // shows a sliver of the incoming picture.
     drawn.Rects[static_cast<size_t>(drawn.Count++)] = whole;
   } else {
-    drawn = renderer_.Draw(work_, exchanged ? oldFrame_ : next, style, progress_, step_);
+    drawn = over ? renderer_.Draw(work_, exchanged ? oldFrame_ : next, style, progress_, step_)
+                 : renderer_.Render(work_, base, exchanged ? oldFrame_ : next, style, progress_, step_);
     if (progress_ >= 100) {
       drawn.Count = 1;
       drawn.Rects[0] = whole;  // the last frame is the new picture whole

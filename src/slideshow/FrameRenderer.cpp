@@ -55,6 +55,16 @@ FrameRenderer::Changed FrameRenderer::Draw(Bitmap& screen, const Bitmap& next, i
 
 FrameRenderer::Changed FrameRenderer::Render(Bitmap& screen, const Bitmap& old, const Bitmap& next, int style,
                                              int progress, int step) {
+  if (KindOfStyle(style) == StyleKind::Mask && progress > 0 && progress < 100) {
+    // Each pixel from the one picture or the other, written once.
+    FrameContext c = MakeFrameContext(next.Width(), next.Height(), progress, step);
+    c.Random = &Random;
+    BuildStyleMask(style, c, mask_, scratch_);
+    mask_.CopyBoth(screen, old, next);
+    Changed changed;
+    changed.Rects[static_cast<size_t>(changed.Count++)] = Rect{0, 0, c.W, c.H};
+    return changed;
+  }
   screen.CopyPixelsFrom(old);
   return Draw(screen, next, style, progress, step);
 }

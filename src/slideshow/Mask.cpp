@@ -244,6 +244,20 @@ bool Mask::IsEmpty() const {
   return true;
 }
 
+void Mask::CopyBoth(Bitmap& dst, const Bitmap& outside, const Bitmap& inside) const {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* d = dst.Row(y);
+    const uint8_t *o = outside.Row(y), *in = inside.Row(y);
+    int32_t x = 0;
+    for (const Span& span : rows_[static_cast<size_t>(y)]) {
+      CopyPixels(d + 3 * x, o + 3 * x, span.Begin - x);
+      CopyPixels(d + 3 * span.Begin, in + 3 * span.Begin, span.End - span.Begin);
+      x = span.End;
+    }
+    CopyPixels(d + 3 * x, o + 3 * x, width_ - x);
+  }
+}
+
 void Mask::CopyInside(Bitmap& dst, const Bitmap& src) const {
   for (int y = 0; y < height_; ++y) {
     uint8_t* d = dst.Row(y);

@@ -44,6 +44,8 @@ class Mask {
 
   // Copies the pixels of src inside the mask to the same places in dst.
   void CopyInside(Bitmap& dst, const Bitmap& src) const;
+  // Makes dst outside where the mask is and inside where it is not: each pixel written once.
+  void CopyBoth(Bitmap& dst, const Bitmap& outside, const Bitmap& inside) const;
 
  private:
   void AddSpan(int32_t y, int64_t begin, int64_t end);

@@ -206,6 +206,11 @@ TEST(Catalogue, MaskStylesInMidRun) {
       f.renderer.Random.Seed(7);
       f.Render(style, p);
       const Bitmap frame = f.screen;
+      // Laid at once, as drawn over the old frame.
+      Bitmap over = f.old;
+      f.renderer.Random.Seed(7);
+      f.renderer.Draw(over, f.next, style, p, 4);
+      ASSERT_TRUE(over.SameContent(frame)) << "p " << p;
       int covered = 0;
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
