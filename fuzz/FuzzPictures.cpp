@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   surface.Compose.RandomPosition = fields & 4;
   surface.Compose.PadToClient = fields & 8;
   surface.Compose.BackImageMode = (fields >> 4) & 3;
-  if (surface.Compose.BackImageMode) surface.Compose.BackImage = lumora::Bitmap(7, 5, 0x123456);
+  if (surface.Compose.BackImageMode) surface.Compose.BackImage = std::make_shared<const lumora::Bitmap>(7, 5, 0x123456);
   surface.ShowPicture(name);
   surface.ShowPicture(name);  // a second time, over the first as the previous picture
   return 0;
