@@ -338,6 +338,37 @@ TEST_F(DriverFixture, FirstPictureCentredThenRandomPositions) {
   }
 }
 
+// A turn's picture is placed and captioned where it is decoded, never on the window's thread:
+// its caption is drawn on the decode's worker.
+TEST_F(DriverFixture, TurnsArePlacedAndCaptionedOnTheDecodesWorker) {
+  struct ThreadsText : test::NoText {
+    std::mutex lock;
+    std::vector<std::thread::id> threads;
+    std::vector<std::string> texts;
+    void Draw(Bitmap&, int32_t, int32_t, const TFont&, const std::string& text) override {
+      std::lock_guard<std::mutex> hold(lock);
+      threads.push_back(std::this_thread::get_id());
+      texts.push_back(text);
+    }
+  } captions;
+  surface->SetPictureServices(&files, &captions, nullptr);
+  surface->SetBounds(0, 0, 40, 30);
+  data.Settings.Pictures.Add(Picture("a.bmp"));
+  data.Settings.Pictures.Add(Picture("b.bmp"));
+  data.Settings.RandomImage = false;
+  data.Settings.Position = 3;
+  data.Settings.RandomPosition = true;
+  Start();
+  Turns(4);
+  StopShow();
+  std::lock_guard<std::mutex> hold(captions.lock);
+  ASSERT_GE(captions.threads.size(), 4u);
+  for (const std::thread::id& id : captions.threads) EXPECT_NE(id, std::this_thread::get_id());
+  EXPECT_EQ(captions.texts[0], "a");
+  EXPECT_EQ(captions.texts[1], "b");
+  EXPECT_EQ(surface->Picture().Graphic->Width(), 40);  // composed on the whole surface
+}
+
 // ClearOldImage: each transition starts from the bare background instead of the picture before.
 TEST_F(DriverFixture, ClearOldImageStartsEachTransitionFromTheBackground) {
   for (bool clear : {false, true}) {
