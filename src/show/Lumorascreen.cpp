@@ -138,13 +138,20 @@ void TCustomLumorascreen::Repaint() {
 }
 
 void TCustomLumorascreen::UpdateBufferRect() {
-  if (screen_.Empty()) return;
-  bufferRect_ = {0, 0, screen_.Width(), screen_.Height()};
-  if (center_) {
-    const int32_t dx = (width_ - screen_.Width()) / 2, dy = (height_ - screen_.Height()) / 2;
-    bufferRect_ = {dx, dy, dx + screen_.Width(), dy + screen_.Height()};
-  }
+  if (!screen_.Empty()) bufferRect_ = PlaceOf(screen_.Width(), screen_.Height());
 }
+
+Rect TCustomLumorascreen::PlaceOf(int32_t w, int32_t h) const {
+  if (!center_) return {0, 0, w, h};
+  const int32_t dx = (width_ - w) / 2, dy = (height_ - h) / 2;
+  return {dx, dy, dx + w, dy + h};
+}
+
+bool TCustomLumorascreen::HasBackground() const {
+  return bgPicture_.HasGraphic() && !bgPicture_.Graphic->Empty() && bgMode_ != TBackgroundMode::bmNone;
+}
+
+bool TCustomLumorascreen::HasFrameHooks() const { return OnBeforeNewFrame || OnAfterNewFrame || OnCustomDraw; }
 
 Rect TCustomLumorascreen::StretchTarget() const {
   return stretchFine_ ? FitRect(bufferRect_, ClientRect()) : ClientRect();
@@ -159,16 +166,13 @@ void TCustomLumorascreen::Paint(const Rect& area) {
     const Rect f = Intersection(r, within);
     paintBuffer_.FillRect(f.Left, f.Top, f.Right, f.Bottom, color_);
   };
-  const bool background = bgPicture_.HasGraphic() && !bgPicture_.Graphic->Empty() && bgMode_ != TBackgroundMode::bmNone;
+  const bool background = HasBackground();
   const Rect shown = screen_.Empty() ? Rect{} : (stretch_ ? StretchTarget() : bufferRect_);
   if (background || shown.Width() <= 0 || shown.Height() <= 0) {
     fill(client);
   } else {
     // Only what the screen buffer leaves uncovered needs the colour.
-    fill({0, 0, width_, shown.Top});
-    fill({0, shown.Bottom, width_, height_});
-    fill({0, shown.Top, shown.Left, shown.Bottom});
-    fill({shown.Right, shown.Top, width_, shown.Bottom});
+    for (const Rect& r : Around(client, shown)) fill(r);
   }
   if (background) {
     const Bitmap& bg = *bgPicture_.Graphic;
@@ -229,12 +233,10 @@ void TCustomLumorascreen::Animate() {
 
 void TCustomLumorascreen::PrepareFrames() {
   const Bitmap& picture = *picture_.Graphic;
-  const bool hooks = OnBeforeNewFrame || OnAfterNewFrame || OnCustomDraw;
-  offThread_ = threaded_ && !manual_ && !hooks;
+  offThread_ = threaded_ && !manual_ && !HasFrameHooks();
   // Without stretching or a background picture, the old frame comes from the screen buffer
   // alone, and the animation thread makes both frames: this thread only starts it.
-  const bool background = bgPicture_.HasGraphic() && !bgPicture_.Graphic->Empty() && bgMode_ != TBackgroundMode::bmNone;
-  framesOnThread_ = offThread_ && !stretch_ && !background;
+  framesOnThread_ = offThread_ && !stretch_ && !HasBackground();
   exchanged_ = reverse_;
   cutToEnd_ = false;
   drawnBefore_.assign(1, Rect{0, 0, INT32_MAX, INT32_MAX});
@@ -274,16 +276,12 @@ void TCustomLumorascreen::MakeFramesOnThread() {
   const int32_t w = picture.Width(), h = picture.Height();
   // Where the screen buffer is shown now, and where the new picture will be.
   const Rect now = bufferRect_;
-  const Rect then = center_ ? Rect{(width_ - w) / 2, (height_ - h) / 2, (width_ - w) / 2 + w, (height_ - h) / 2 + h}
-                            : Rect{0, 0, w, h};
+  const Rect then = PlaceOf(w, h);
   oldFrame_.Reshape(w, h);
   // The screen buffer where it overlaps, the colour around it.
   const Rect shared = screen_.Empty() ? Rect{then.Left, then.Top, then.Left, then.Top} : Intersection(now, then);
   const Rect in{shared.Left - then.Left, shared.Top - then.Top, shared.Right - then.Left, shared.Bottom - then.Top};
-  oldFrame_.FillRect(0, 0, w, in.Top, color_);
-  oldFrame_.FillRect(0, in.Bottom, w, h, color_);
-  oldFrame_.FillRect(0, in.Top, in.Left, in.Bottom, color_);
-  oldFrame_.FillRect(in.Right, in.Top, w, in.Bottom, color_);
+  for (const Rect& r : Around(Rect{0, 0, w, h}, in)) oldFrame_.FillRect(r.Left, r.Top, r.Right, r.Bottom, color_);
   for (int32_t y = shared.Top; y < shared.Bottom; ++y)
     CopyPixels(oldFrame_.Row(y - then.Top) + 3 * in.Left, screen_.Row(y - now.Top) + 3 * (shared.Left - now.Left),
                shared.Width());
@@ -306,7 +304,7 @@ void TCustomLumorascreen::SetProgress(uint32_t value) {
 }
 
 void TCustomLumorascreen::RenderFrame() {
-  BuildFrame(OnBeforeNewFrame || OnAfterNewFrame || OnCustomDraw);
+  BuildFrame(HasFrameHooks());
   ShowFrame();
 }
 
@@ -348,16 +346,15 @@ void TCustomLumorascreen::BuildFrame(bool hooks) {
     }
   }
   if (hooks && OnAfterNewFrame) OnAfterNewFrame(*this, next, work_);
+  if (hooks) {
+    drawn.Count = 1;
+    drawn.Rects[0] = whole;  // the hooks may have drawn anywhere
+  }
   // What differs from the frame before lies where either frame drew over its starting picture.
   diff_.Reset(work_.Width(), work_.Height());
   for (const Rect& r : drawnBefore_) diff_.Consider(r);
-  if (hooks) diff_.Consider(whole);
-  drawnBefore_.clear();
-  for (int i = 0; i < drawn.Count; ++i) {
-    diff_.Consider(drawn.Rects[static_cast<size_t>(i)]);
-    drawnBefore_.push_back(drawn.Rects[static_cast<size_t>(i)]);
-  }
-  if (hooks) drawnBefore_.assign(1, whole);
+  drawnBefore_.assign(drawn.Rects.begin(), drawn.Rects.begin() + drawn.Count);
+  for (const Rect& r : drawnBefore_) diff_.Consider(r);
   // The screen buffer is shown at bufferRect_, this frame will be at frameRect_: where the
   // window shows the colour around the screen buffer, the frame is compared with that.
   changed_ = diff_.Compare(work_, screen_, bufferRect_.Left - frameRect_.Left, bufferRect_.Top - frameRect_.Top, color_);
@@ -371,14 +368,7 @@ void TCustomLumorascreen::ShowFrame() {
   for (const Rect& r : changed_) RepaintBufferRect(r);
   if (before != bufferRect_ && !destroying_) {
     // Where the screen buffer was shown and is no longer, the window shows the colour now.
-    const Rect& now = bufferRect_;
-    const Rect parts[4] = {{before.Left, before.Top, before.Right, std::min(before.Bottom, now.Top)},
-                           {before.Left, std::max(before.Top, now.Bottom), before.Right, before.Bottom},
-                           {before.Left, std::max(before.Top, now.Top), std::min(before.Right, now.Left),
-                            std::min(before.Bottom, now.Bottom)},
-                           {std::max(before.Left, now.Right), std::max(before.Top, now.Top), before.Right,
-                            std::min(before.Bottom, now.Bottom)}};
-    for (const Rect& p : parts)
+    for (const Rect& p : Around(before, bufferRect_))
       if (p.Width() > 0 && p.Height() > 0) host_.InvalidateRect({p.Left + left_, p.Top + top_, p.Right + left_, p.Bottom + top_});
   }
   if (!painting_) host_.UpdateNow();

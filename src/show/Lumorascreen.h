@@ -142,8 +142,6 @@ class TCustomLumorascreen {
   // them is set builds its frames on the main thread; others build them on the animation
   // thread and only show them on the main one.
   TCustomDrawEvent OnCustomDraw, OnBeforeNewFrame, OnAfterNewFrame;
-  // The rectangles (of the screen buffer) that the frame shown last changed.
-  const std::vector<Rect>& LastChanged() const { return changed_; }
   // The thread that built the frame shown last.
   std::thread::id LastFrameBuiltOn() const { return builtOn_; }
 
@@ -156,6 +154,10 @@ class TCustomLumorascreen {
   void BgPictureChanged();
   void Repaint();
   void UpdateBufferRect();
+  // Where a screen buffer of w x h is shown.
+  Rect PlaceOf(int32_t w, int32_t h) const;
+  bool HasBackground() const;
+  bool HasFrameHooks() const;
   void AdjustToPicture();
   void PrepareFrames();
   void RunLoop();

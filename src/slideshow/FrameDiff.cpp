@@ -1,6 +1,7 @@
 #include "slideshow/FrameDiff.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace lumora {
@@ -55,7 +56,7 @@ const std::vector<Rect>& FrameDiff::Compare(const Bitmap& a, const Bitmap& b, in
     return rects_;
   }
   // A row of the colour outside b, to compare a with where b has no pixels.
-  std::vector<uint8_t> colour(static_cast<size_t>(kTile) * 3);
+  std::array<uint8_t, kTile * 3> colour;
   for (int i = 0; i < kTile; ++i) {
     colour[static_cast<size_t>(i) * 3] = static_cast<uint8_t>(outside >> 16);
     colour[static_cast<size_t>(i) * 3 + 1] = static_cast<uint8_t>(outside >> 8);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace lumora {
@@ -41,6 +42,17 @@ inline Rect Intersection(const Rect& a, const Rect& b) {
 // The smallest rectangle that covers both.
 inline Rect Bounds(const Rect& a, const Rect& b) {
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+// The parts of outer outside inner: the band above it, the band below, and left and right
+// between them (empty where inner reaches outer's edge).
+inline std::array<Rect, 4> Around(const Rect& outer, const Rect& inner) {
+  const int32_t top = std::clamp(inner.Top, outer.Top, outer.Bottom), bottom = std::clamp(inner.Bottom, top, outer.Bottom);
+  const int32_t left = std::clamp(inner.Left, outer.Left, outer.Right), right = std::clamp(inner.Right, left, outer.Right);
+  return {{{outer.Left, outer.Top, outer.Right, top},
+           {outer.Left, bottom, outer.Right, outer.Bottom},
+           {outer.Left, top, left, bottom},
+           {right, top, outer.Right, bottom}}};
 }
 
 }  // namespace lumora
