@@ -81,8 +81,25 @@ class Bitmap {
 };
 
 // Copies one row segment of pixels.
+// Short runs (a lattice's bands are a few pixels wide) are copied by two overlapping moves of
+// a fixed size instead of a call; dst and src never overlap.
 inline void CopyPixels(uint8_t* dst, const uint8_t* src, int count) {
-  std::memcpy(dst, src, static_cast<size_t>(count) * 3);
+  const size_t n = static_cast<size_t>(count) * 3;
+  if (n > 32) {
+    std::memcpy(dst, src, n);
+  } else if (n >= 16) {
+    std::memcpy(dst, src, 16);
+    std::memcpy(dst + n - 16, src + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n == 3) {
+    std::memcpy(dst, src, 2);
+    dst[2] = src[2];
+  }
 }
 
 }  // namespace lumora

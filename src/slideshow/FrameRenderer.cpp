@@ -2,8 +2,26 @@
 
 #include <cstring>
 #include <numbers>
+#include <tuple>
 
 namespace lumora {
+
+Rect FrameRenderer::DrawPiece(Bitmap& screen, const Bitmap& next, const Piece& piece) {
+  if (piece.MirrorH || piece.MirrorV) return copier_.MirrorCopy(screen, piece.D, next, piece.S, piece.MirrorH, piece.MirrorV);
+  return copier_.Copy(screen, piece.D, next, piece.S);
+}
+
+FrameRenderer::Changed FrameRenderer::ChangedBy(const Pieces& pieces) {
+  Changed changed;
+  for (int i = 0; i < pieces.Count; ++i) {
+    const Piece& piece = pieces.Items[static_cast<size_t>(i)];
+    // A mirrored copy lands a pixel beyond its rectangle on the mirrored axis.
+    const int32_t mx = piece.MirrorH ? 1 : 0, my = piece.MirrorV ? 1 : 0;
+    changed.Rects[static_cast<size_t>(changed.Count++)] =
+        Rect{piece.D.Left - mx, piece.D.Top - my, piece.D.Right + mx, piece.D.Bottom + my};
+  }
+  return changed;
+}
 
 FrameRenderer::Changed FrameRenderer::Draw(Bitmap& screen, const Bitmap& next, int style, int progress,
                                            int step) {
@@ -14,18 +32,11 @@ FrameRenderer::Changed FrameRenderer::Draw(Bitmap& screen, const Bitmap& next, i
   switch (KindOfStyle(style)) {
     case StyleKind::Piece: {
       const Pieces pieces = PiecesOfStyle(style, c);
-      for (int i = 0; i < pieces.Count; ++i) {
-        const Piece& piece = pieces.Items[static_cast<size_t>(i)];
-        // A mirrored copy lands a pixel beyond its rectangle on the mirrored axis.
-        const int32_t mx = piece.MirrorH ? 1 : 0, my = piece.MirrorV ? 1 : 0;
-        changed.Rects[static_cast<size_t>(changed.Count++)] =
-            Rect{piece.D.Left - mx, piece.D.Top - my, piece.D.Right + mx, piece.D.Bottom + my};
-        // The final piece is drawn only between the ends; at 100 the whole frame covers all.
-        const bool final = i == pieces.Count - 1;
-        if (progress == 100 || (final && progress == 0)) continue;
-        if (piece.MirrorH || piece.MirrorV) copier_.MirrorCopy(screen, piece.D, next, piece.S, piece.MirrorH, piece.MirrorV);
-        else copier_.Copy(screen, piece.D, next, piece.S);
-      }
+      changed = ChangedBy(pieces);
+      // The final piece is drawn only between the ends; at 100 the whole frame covers all.
+      for (int i = 0; i < pieces.Count; ++i)
+        if (progress != 100 && (i < pieces.Count - 1 || progress != 0))
+          DrawPiece(screen, next, pieces.Items[static_cast<size_t>(i)]);
       break;
     }
     case StyleKind::Mask:
@@ -64,6 +75,16 @@ FrameRenderer::Changed FrameRenderer::Render(Bitmap& screen, const Bitmap& old, 
     Changed changed;
     changed.Rects[static_cast<size_t>(changed.Count++)] = Rect{0, 0, c.W, c.H};
     return changed;
+  }
+  if (KindOfStyle(style) == StyleKind::Piece && progress > 0 && progress < 100) {
+    // The pieces first, then the old frame where they drew nothing.
+    FrameContext c = MakeFrameContext(next.Width(), next.Height(), progress, step);
+    c.Random = &Random;
+    const Pieces pieces = PiecesOfStyle(style, c);
+    std::array<Rect, std::tuple_size_v<decltype(Pieces::Items)>> drawn{};
+    for (int i = 0; i < pieces.Count; ++i) drawn[static_cast<size_t>(i)] = DrawPiece(screen, next, pieces.Items[static_cast<size_t>(i)]);
+    CopyOutside(screen, old, drawn.data(), pieces.Count);
+    return ChangedBy(pieces);
   }
   screen.CopyPixelsFrom(old);
   return Draw(screen, next, style, progress, step);

@@ -28,6 +28,9 @@ class FrameRenderer {
   RandomSource Random;
 
  private:
+  Rect DrawPiece(Bitmap& screen, const Bitmap& next, const Piece& piece);
+  static Changed ChangedBy(const Pieces& pieces);
+
   PixelCopier copier_;
   Swinger swinger_;
   Mask mask_, scratch_;

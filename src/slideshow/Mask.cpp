@@ -46,8 +46,28 @@ void Mask::Reset(int width, int height) {
   nextSlot_ = 0;
   width_ = width;
   height_ = height;
-  if (rows_.size() < static_cast<size_t>(height)) rows_.resize(static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) rows_[static_cast<size_t>(y)].clear();
+  const size_t rows = static_cast<size_t>(height);
+  if (rows_.size() < rows) {
+    rows_.resize(rows);
+    spare_.resize(rows);
+    source_.resize(rows);
+    spareSource_.resize(rows);
+  }
+  for (size_t y = 0; y < rows; ++y) {
+    rows_[y].clear();
+    source_[y] = static_cast<int32_t>(y);
+  }
+  shared_ = false;
+}
+
+void Mask::Unshare() {
+  if (!shared_) return;
+  for (size_t y = 0; y < static_cast<size_t>(height_); ++y)
+    if (source_[y] != static_cast<int32_t>(y)) {
+      rows_[y] = rows_[static_cast<size_t>(source_[y])];
+      source_[y] = static_cast<int32_t>(y);
+    }
+  shared_ = false;
 }
 
 void Mask::AddSpan(int32_t y, int64_t begin, int64_t end) {
@@ -57,6 +77,7 @@ void Mask::AddSpan(int32_t y, int64_t begin, int64_t end) {
 }
 
 void Mask::AddRect(int32_t l, int32_t t, int32_t r, int32_t b) {
+  Unshare();
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   const int32_t y0 = Clamp(t, 0, height_), y1 = Clamp(b, 0, height_);
@@ -100,6 +121,7 @@ void Mask::FlushPending() {
 }
 
 void Mask::AddRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t h) {
+  Unshare();
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   const int64_t rw = int64_t(r) - l, rh = int64_t(b) - t;
@@ -123,6 +145,7 @@ void Mask::AddRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, i
 }
 
 void Mask::AddSpansToRows(int32_t top, int32_t bottom, const std::vector<Span>& spans) {
+  Unshare();
   scratch_.clear();
   for (const Span& span : spans) {
     const int32_t b = Clamp(span.Begin, 0, width_), e = Clamp(span.End, 0, width_);
@@ -138,6 +161,7 @@ void Mask::AddSpansToRows(int32_t top, int32_t bottom, const std::vector<Span>& 
 }
 
 void Mask::AddTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+  Unshare();
   const int64_t xs[3] = {x1, x2, x3}, ys[3] = {y1, y2, y3};
   const int32_t top = Clamp(std::min({y1, y2, y3}), 0, height_);
   const int32_t bottom = Clamp(std::max({y1, y2, y3}), 0, height_);
@@ -164,50 +188,49 @@ void Mask::Normalize() {
   if (normalized_) return;
   FlushPending();
   // Bands make whole runs of rows alike (a lattice's rows between two of its row bands): a row
-  // added as the one above it was merges as it did.
-  previous_.clear();
-  for (int y = 0; y < height_; ++y) {
-    std::vector<Span>& row = rows_[static_cast<size_t>(y)];
-    if (y > 0 && SameSpans(row, previous_)) {
-      row = rows_[static_cast<size_t>(y) - 1];
+  // added as the one above it was shares the above's union.
+  for (size_t y = 1; y < static_cast<size_t>(height_); ++y)
+    if (SameSpans(rows_[y], rows_[y - 1])) source_[y] = source_[y - 1], shared_ = true;
+  for (size_t y = 0; y < static_cast<size_t>(height_); ++y)
+    if (source_[y] == static_cast<int32_t>(y)) MergeRow(rows_[y]);
+  normalized_ = true;
+}
+
+template <typename Combine>
+void Mask::CombineRows(const Mask& other, Combine combine) {
+  bool shared = false;
+  for (size_t y = 0; y < static_cast<size_t>(height_); ++y) {
+    if (y > 0 && source_[y] == source_[y - 1] && other.source_[y] == other.source_[y - 1]) {
+      spareSource_[y] = spareSource_[y - 1];
+      shared = true;
       continue;
     }
-    previous_ = row;
-    MergeRow(row);
+    spareSource_[y] = static_cast<int32_t>(y);
+    combine(RowSpans(static_cast<int>(y)), other.RowSpans(static_cast<int>(y)), spare_[y]);
   }
+  rows_.swap(spare_);
+  source_.swap(spareSource_);
+  shared_ = shared;
   normalized_ = true;
 }
 
 void Mask::IntersectWith(const Mask& other) {
-  previous_.clear();
-  for (int y = 0; y < height_; ++y) {
-    std::vector<Span>& a = rows_[static_cast<size_t>(y)];
-    const std::vector<Span>& b = other.rows_[static_cast<size_t>(y)];
-    // Rows alike in both masks give the row above's result.
-    if (y > 0 && SameSpans(a, previous_) && SameSpans(b, other.rows_[static_cast<size_t>(y) - 1])) {
-      a = rows_[static_cast<size_t>(y) - 1];
-      continue;
-    }
-    previous_ = a;
-    scratch_.clear();
+  CombineRows(other, [](const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out) {
+    out.clear();
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
       const int32_t lo = std::max(a[i].Begin, b[j].Begin), hi = std::min(a[i].End, b[j].End);
-      if (lo < hi) scratch_.push_back({lo, hi});
+      if (lo < hi) out.push_back({lo, hi});
       if (a[i].End < b[j].End) ++i;
       else ++j;
     }
-    a.swap(scratch_);
-  }
-  normalized_ = true;
+  });
 }
 
 void Mask::XorWith(const Mask& other) {
-  for (int y = 0; y < height_; ++y) {
-    std::vector<Span>& a = rows_[static_cast<size_t>(y)];
-    const std::vector<Span>& b = other.rows_[static_cast<size_t>(y)];
+  CombineRows(other, [](const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out) {
     // Walk the span edges of both rows in order; inside exactly one of them is kept.
-    scratch_.clear();
+    out.clear();
     size_t i = 0, j = 0;
     bool inA = false, inB = false;
     int32_t start = 0;
@@ -222,25 +245,23 @@ void Mask::XorWith(const Mask& other) {
       const bool nowIn = inA != inB;
       if (!wasIn && nowIn) start = x;
       else if (wasIn && !nowIn && start < x) {
-        if (!scratch_.empty() && scratch_.back().End == start) scratch_.back().End = x;
-        else scratch_.push_back({start, x});
+        if (!out.empty() && out.back().End == start) out.back().End = x;
+        else out.push_back({start, x});
       }
     }
-    a.swap(scratch_);
-  }
-  normalized_ = true;
+  });
 }
 
 bool Mask::Contains(int x, int y) const {
   if (y < 0 || y >= height_) return false;
-  for (const Span& s : rows_[static_cast<size_t>(y)])
+  for (const Span& s : RowSpans(y))
     if (x >= s.Begin && x < s.End) return true;
   return false;
 }
 
 bool Mask::IsEmpty() const {
   for (int y = 0; y < height_; ++y)
-    if (!rows_[static_cast<size_t>(y)].empty()) return false;
+    if (!RowSpans(y).empty()) return false;
   return true;
 }
 
@@ -249,7 +270,7 @@ void Mask::CopyBoth(Bitmap& dst, const Bitmap& outside, const Bitmap& inside) co
     uint8_t* d = dst.Row(y);
     const uint8_t *o = outside.Row(y), *in = inside.Row(y);
     int32_t x = 0;
-    for (const Span& span : rows_[static_cast<size_t>(y)]) {
+    for (const Span& span : RowSpans(y)) {
       CopyPixels(d + 3 * x, o + 3 * x, span.Begin - x);
       CopyPixels(d + 3 * span.Begin, in + 3 * span.Begin, span.End - span.Begin);
       x = span.End;
@@ -262,7 +283,7 @@ void Mask::CopyInside(Bitmap& dst, const Bitmap& src) const {
   for (int y = 0; y < height_; ++y) {
     uint8_t* d = dst.Row(y);
     const uint8_t* s = src.Row(y);
-    for (const Span& span : rows_[static_cast<size_t>(y)])
+    for (const Span& span : RowSpans(y))
       CopyPixels(d + 3 * span.Begin, s + 3 * span.Begin, span.End - span.Begin);
   }
 }

@@ -1,6 +1,7 @@
 // A set of pixels of the screen buffer, kept as sorted, disjoint spans per row and clipped to
 // the buffer. Built per frame from rectangles, rounded rectangles and triangles; the storage
-// of one mask is reused from frame to frame.
+// of one mask is reused from frame to frame. A row alike to the one above shares its spans
+// (lattices and combs repeat each row over whole bands) instead of holding a copy.
 #pragma once
 
 #include <array>
@@ -38,7 +39,7 @@ class Mask {
 
   bool Contains(int x, int y) const;  // normalized
   bool IsEmpty() const;
-  const std::vector<Span>& RowSpans(int y) const { return rows_[static_cast<size_t>(y)]; }
+  const std::vector<Span>& RowSpans(int y) const { return rows_[static_cast<size_t>(source_[static_cast<size_t>(y)])]; }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
@@ -51,10 +52,18 @@ class Mask {
   void AddSpan(int32_t y, int64_t begin, int64_t end);
   void FlushPending();
   void FlushPending(Rect& r);
+  // Gives every shared row its own copy before spans are added to it.
+  void Unshare();
+  // Makes each row from the rows of this mask and other by combine(a, b, out); rows alike to
+  // the ones above in both share the result above.
+  template <typename Combine>
+  void CombineRows(const Mask& other, Combine combine);
 
   int width_ = 0, height_ = 0;
-  std::vector<std::vector<Span>> rows_;
-  std::vector<Span> scratch_, previous_;
+  std::vector<std::vector<Span>> rows_, spare_;
+  std::vector<int32_t> source_, spareSource_;  // the row whose spans each row shows (at or above it)
+  bool shared_ = false;  // some row shows another's spans
+  std::vector<Span> scratch_;
   // Nothing added since the last union or combination: a further Normalize has nothing to do.
   bool normalized_ = false;
   std::array<Rect, 32> pending_{};  // rectangles added, not yet spread over their rows

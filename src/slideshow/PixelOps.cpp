@@ -1,6 +1,7 @@
 #include "slideshow/PixelOps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -39,15 +40,30 @@ __attribute__((target("ssse3"))) void ShuffleSteps(uint8_t* out, const uint8_t* 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 15 * k), _mm_shuffle_epi8(bytes, order));
   }
 }
+
+// The same for shrinking copies, whose five pixels lie within 32 bytes: two loads, each
+// shuffled by its own half of the step's 32 shuffle bytes, joined.
+__attribute__((target("ssse3"))) void ShuffleWideSteps(uint8_t* out, const uint8_t* srcRow, const int32_t* source,
+                                                       const uint8_t* shuffle, size_t steps) {
+  for (size_t k = 0; k < steps; ++k) {
+    const uint8_t* from = srcRow + source[k];
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i loOrder = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffle + 32 * k));
+    const __m128i hiOrder = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffle + 32 * k + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 15 * k),
+                     _mm_or_si128(_mm_shuffle_epi8(lo, loOrder), _mm_shuffle_epi8(hi, hiOrder)));
+  }
+}
 #endif
 
 }  // namespace
 
-void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src,
+Rect PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src,
                        const Rect& s, const Rect& within) {
   const int32_t sw = s.Width(), sh = s.Height();
   const Rect clip = Intersection(within, Rect{0, 0, dst.Width(), dst.Height()});
-  if (sw == 0 || sh == 0 || dw == 0 || dh == 0 || clip.Width() <= 0 || clip.Height() <= 0) return;
+  if (sw == 0 || sh == 0 || dw == 0 || dh == 0 || clip.Width() <= 0 || clip.Height() <= 0) return {};
   const int64_t nx = std::abs(int64_t(dw)), ny = std::abs(int64_t(dh));
   // Destination of step k: origin + k going right/down, origin - 1 - k going left/up.
   auto destX = [&](int64_t k) { return dw > 0 ? ox + k : ox - 1 - k; };
@@ -67,7 +83,7 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
     if (kx0 < 0) kx0 = k;
     columns_.push_back(static_cast<int32_t>(sx * 3));
   }
-  if (columns_.empty()) return;
+  if (columns_.empty()) return {};
   const int32_t count = static_cast<int32_t>(columns_.size());
   const int32_t firstX = static_cast<int32_t>(std::min(destX(kx0), destX(kx0 + count - 1)));
   // A plain unscaled copy moves whole row segments.
@@ -76,18 +92,26 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
   // bytes of the row (always when enlarging), a pixel follows the step, and the 16 bytes stay
   // inside the source row.
   size_t steps = 0;
+  bool wide = false;
 #if defined(LUMORA_X86)
   if (dw > 0 && !straight && HasSsse3()) {
     stepSource_.clear();
     stepShuffle_.clear();
     const int32_t rowBytes = 3 * src.Width();
+    // Shrinking by up to about two reads 32 bytes a step.
+    wide = columns_.size() > 4 && columns_[4] + 3 - columns_[0] > 16;
+    const int32_t reach = wide ? 32 : 16;
     for (int32_t i = 0; i + 5 < count; i += 5) {
       const int32_t base = columns_[static_cast<size_t>(i)];
-      if (columns_[static_cast<size_t>(i) + 4] + 3 - base > 16 || base + 16 > rowBytes) break;
+      if (columns_[static_cast<size_t>(i) + 4] + 3 - base > reach || base + reach > rowBytes) break;
       stepSource_.push_back(base);
-      for (int32_t j = 0; j < 15; ++j)
-        stepShuffle_.push_back(static_cast<uint8_t>(columns_[static_cast<size_t>(i + j / 3)] - base + j % 3));
-      stepShuffle_.push_back(0x80);
+      for (int32_t half = 0; half < reach; half += 16) {
+        for (int32_t j = 0; j < 15; ++j) {
+          const int32_t at = columns_[static_cast<size_t>(i + j / 3)] - base + j % 3 - half;
+          stepShuffle_.push_back(at >= 0 && at < 16 ? static_cast<uint8_t>(at) : 0x80);
+        }
+        stepShuffle_.push_back(0x80);
+      }
     }
     steps = stepSource_.size();
   }
@@ -95,6 +119,8 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
 
   const uint8_t* lastSource = nullptr;
   uint8_t* lastDest = nullptr;
+  // Rows drawn form one run too.
+  int32_t top = INT32_MAX, bottom = INT32_MIN;
   for (int64_t k = 0; k < ny; ++k) {
     const int64_t y = destY(k);
     const int64_t sy = s.Top + Sample(k, sh, ny);
@@ -109,7 +135,8 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
       int32_t i = 0;
 #if defined(LUMORA_X86)
       if (steps) {
-        ShuffleSteps(out, srcRow, stepSource_.data(), stepShuffle_.data(), steps);
+        if (wide) ShuffleWideSteps(out, srcRow, stepSource_.data(), stepShuffle_.data(), steps);
+        else ShuffleSteps(out, srcRow, stepSource_.data(), stepShuffle_.data(), steps);
         i = static_cast<int32_t>(5 * steps);
       }
 #endif
@@ -120,14 +147,61 @@ void PixelCopier::Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t 
     }
     lastSource = srcRow;
     lastDest = out;
+    top = std::min(top, static_cast<int32_t>(y));
+    bottom = std::max(bottom, static_cast<int32_t>(y) + 1);
   }
+  if (top >= bottom) return {};
+  return {firstX, top, firstX + count, bottom};
 }
 
-void PixelCopier::MirrorCopy(Bitmap& dst, Rect d, const Bitmap& src, Rect s, bool flipH, bool flipV) {
+Rect PixelCopier::MirrorCopy(Bitmap& dst, Rect d, const Bitmap& src, Rect s, bool flipH, bool flipV) {
   s = Intersection(s, Rect{0, 0, src.Width(), src.Height()});
   if (flipH) d = {d.Right + 1, d.Top, d.Left - 1, d.Bottom};
   if (flipV) d = {d.Left, d.Bottom + 1, d.Right, d.Top - 1};
-  Copy(dst, d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top, src, s);
+  return Copy(dst, d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top, src, s);
+}
+
+void CopyOutside(Bitmap& dst, const Bitmap& src, const Rect* rects, int count) {
+  // Bands of rows between the rectangles' edges; in each, the runs between the rectangles
+  // that cross it (a handful: sorted by insertion).
+  count = std::clamp(count, 0, 8);
+  std::array<int32_t, 2 * 8 + 2> edges{};
+  size_t n = 0;
+  auto addEdge = [&](int32_t y) {
+    size_t i = n++;
+    for (; i > 0 && edges[i - 1] > y; --i) edges[i] = edges[i - 1];
+    edges[i] = y;
+  };
+  addEdge(0);
+  addEdge(dst.Height());
+  for (int i = 0; i < count; ++i) {
+    addEdge(std::clamp(rects[i].Top, 0, dst.Height()));
+    addEdge(std::clamp(rects[i].Bottom, 0, dst.Height()));
+  }
+  for (size_t e = 0; e + 1 < n; ++e) {
+    const int32_t y0 = edges[e], y1 = edges[e + 1];
+    if (y0 == y1) continue;
+    std::array<Rect, 8> cover{};
+    size_t c = 0;
+    for (int i = 0; i < count; ++i) {
+      const Rect& r = rects[i];
+      if (r.Top > y0 || r.Bottom < y1 || r.Left >= r.Right) continue;
+      size_t k = c++;
+      for (; k > 0 && cover[k - 1].Left > r.Left; --k) cover[k] = cover[k - 1];
+      cover[k] = r;
+    }
+    for (int32_t y = y0; y < y1; ++y) {
+      uint8_t* d = dst.Row(y);
+      const uint8_t* s = src.Row(y);
+      int32_t x = 0;
+      for (size_t i = 0; i < c; ++i) {
+        const int32_t l = std::clamp(cover[i].Left, 0, dst.Width());
+        if (l > x) CopyPixels(d + 3 * x, s + 3 * x, l - x);
+        x = std::max(x, std::clamp(cover[i].Right, 0, dst.Width()));
+      }
+      CopyPixels(d + 3 * x, s + 3 * x, dst.Width() - x);
+    }
+  }
 }
 
 namespace {

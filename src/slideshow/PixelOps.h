@@ -16,18 +16,20 @@ class PixelCopier {
   // repeating or dropping whole pixels. A negative extent mirrors the copy: it runs from the
   // origin toward smaller coordinates. Destination pixels outside dst or outside within, or whose
   // source pixel lies outside src, are left as they are: the pixels drawn inside within are
-  // those the whole copy draws there. A source of zero width or height draws nothing.
-  void Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src, const Rect& s,
+  // those the whole copy draws there. A source of zero width or height draws nothing. Returns
+  // the rectangle it drew (empty when nothing).
+  Rect Copy(Bitmap& dst, int32_t ox, int32_t oy, int32_t dw, int32_t dh, const Bitmap& src, const Rect& s,
             const Rect& within = kEverywhere);
 
   // Destination rectangle d <- source rectangle s; an empty or reversed d draws nothing.
-  void Copy(Bitmap& dst, const Rect& d, const Bitmap& src, const Rect& s, const Rect& within = kEverywhere) {
-    if (d.Right > d.Left && d.Bottom > d.Top) Copy(dst, d.Left, d.Top, d.Width(), d.Height(), src, s, within);
+  Rect Copy(Bitmap& dst, const Rect& d, const Bitmap& src, const Rect& s, const Rect& within = kEverywhere) {
+    if (d.Right > d.Left && d.Bottom > d.Top) return Copy(dst, d.Left, d.Top, d.Width(), d.Height(), src, s, within);
+    return {};
   }
 
   // The fold wipes' mirrored copy: s is clipped to src first; then each flipped axis of d
   // runs from its far edge + 1 back to its near edge - 1.
-  void MirrorCopy(Bitmap& dst, Rect d, const Bitmap& src, Rect s, bool flipH, bool flipV);
+  Rect MirrorCopy(Bitmap& dst, Rect d, const Bitmap& src, Rect s, bool flipH, bool flipV);
 
  private:
   std::vector<int32_t> columns_;  // source byte offset of each visible destination column
@@ -36,6 +38,9 @@ class PixelCopier {
   std::vector<int32_t> stepSource_;
   std::vector<uint8_t> stepShuffle_;
 };
+
+// Copies src into dst everywhere but inside the given rectangles.
+void CopyOutside(Bitmap& dst, const Bitmap& src, const Rect* rects, int count);
 
 // Screen := Screen * (100 - p) div 100 + New * p div 100, each byte, each product divided on
 // its own (so two whites at 50 give 254).

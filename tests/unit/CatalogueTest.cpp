@@ -182,6 +182,24 @@ TEST(Catalogue, RandomBlocksAtOnePercentAreSquaresOfSide24) {
   EXPECT_TRUE(sawEmpty);
 }
 
+// A whole frame made from the old one, whichever way each style lays its pixels, is the new
+// frame drawn over the old one, for pictures of odd shapes too (sources clipped at the edges).
+TEST(Catalogue, RenderIsTheFrameDrawnOverTheOld) {
+  for (auto [w, h] : {std::pair{37, 23}, {23, 37}, {101, 7}}) {
+    Frames f(w, h);
+    for (int style = 1; style <= 127; ++style)
+      for (int p : {1, 17, 50, 83, 99}) {
+        f.screen.Fill(0x0000FF);
+        f.renderer.Random.Seed(3);
+        f.Render(style, p);
+        Bitmap over = f.old;
+        f.renderer.Random.Seed(3);
+        f.renderer.Draw(over, f.next, style, p, 4);
+        ASSERT_TRUE(over.SameContent(f.screen)) << "style " << style << " p " << p << " " << w << "x" << h;
+      }
+  }
+}
+
 // Every mask style in mid-run, on a small buffer with the seeded generator: each pixel is the
 // old or the new one at its own place; the new area is neither empty nor whole at Progress 50
 // and grows with Progress (but for the random blocks, drawn anew each frame); the same seed

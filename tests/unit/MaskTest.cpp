@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "slideshow/MaskBuilders.h"
 #include "slideshow/Random.h"
 
@@ -55,6 +57,51 @@ TEST(Mask, IntersectionAndExclusiveOr) {
   ASSERT_EQ(a.RowSpans(0).size(), 1u);
   EXPECT_EQ(a.RowSpans(0)[0].Begin, 4);
   EXPECT_EQ(a.RowSpans(0)[0].End, 6);
+}
+
+// Rows alike over whole bands share their spans; combining, and adding after combining, must
+// still give each row its own set: checked pixel by pixel against the rectangles themselves.
+TEST(Mask, RowsAlikeOverBandsCombineAndGrowAsTheirOwn) {
+  const int w = 40, h = 30;
+  RandomSource random;
+  random.Seed(11);
+  struct R {
+    int l, t, r, b;
+  };
+  auto some = [&](int n) {
+    std::vector<R> rs;
+    for (int i = 0; i < n; ++i) {
+      const int l = int(random(w)), t = int(random(h));
+      rs.push_back({l, t, l + 1 + int(random(12)), t + 1 + int(random(h))});  // tall: bands of alike rows
+    }
+    return rs;
+  };
+  auto in = [](const std::vector<R>& rs, int x, int y) {
+    for (const R& r : rs)
+      if (x >= r.l && x < r.r && y >= r.t && y < r.b) return true;
+    return false;
+  };
+  for (int round = 0; round < 20; ++round) {
+    const std::vector<R> ra = some(6), rb = some(6), later = some(2);
+    const bool xorThem = round % 2;
+    Mask a, b;
+    a.Reset(w, h);
+    b.Reset(w, h);
+    for (const R& r : ra) a.AddRect(r.l, r.t, r.r, r.b);
+    for (const R& r : rb) b.AddRect(r.l, r.t, r.r, r.b);
+    a.Normalize();
+    b.Normalize();
+    if (xorThem) a.XorWith(b);
+    else a.IntersectWith(b);
+    auto combined = [&](int x, int y) { return xorThem ? in(ra, x, y) != in(rb, x, y) : in(ra, x, y) && in(rb, x, y); };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) ASSERT_EQ(a.Contains(x, y), combined(x, y)) << round << " at " << x << "," << y;
+    for (const R& r : later) a.AddRect(r.l, r.t, r.r, r.b);
+    a.Normalize();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(a.Contains(x, y), combined(x, y) || in(later, x, y)) << round << " later at " << x << "," << y;
+  }
 }
 
 TEST(Mask, TriangleCoversPixelsWhoseCentresLieInside) {

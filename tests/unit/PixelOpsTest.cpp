@@ -46,7 +46,7 @@ TEST(PixelCopier, ScaledCopiesRepeatOrDropWholePixels) {
   }
 }
 
-// Wide scaled copies (five pixels a step by byte shuffles where the processor has them) take
+// Wide and narrowed copies (five pixels a step by byte shuffles where the processor has them) take
 // the source pixel under each destination pixel's centre, to the byte.
 TEST(PixelCopier, WideScaledCopiesTakeThePixelUnderEachCentre) {
   Bitmap src(301, 3);
@@ -58,8 +58,11 @@ TEST(PixelCopier, WideScaledCopiesTakeThePixelUnderEachCentre) {
       {{0, 0, 903, 3}, {0, 0, 301, 3}},    // three times as wide
       {{5, 0, 400, 3}, {0, 0, 301, 3}},    // a third wider
       {{0, 0, 280, 3}, {0, 0, 301, 3}},    // a little narrower: some steps reach too far
-      {{0, 0, 150, 3}, {0, 0, 301, 3}},    // half as wide: none of them fit
+      {{0, 0, 150, 3}, {0, 0, 301, 3}},    // half as wide: two loads a step
+      {{3, 0, 175, 3}, {0, 0, 301, 3}},    // narrower, some steps within one load
+      {{0, 0, 100, 3}, {0, 0, 301, 3}},    // a third as wide: none of them fit
       {{0, 0, 100, 3}, {290, 0, 301, 3}},  // from the row's last pixels
+      {{0, 0, 30, 3}, {240, 0, 301, 3}},   // shrinking up to the row's end
   };
   PixelCopier copier;
   for (const Case& c : cases) {
