@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "slideshow/FrameRenderer.h"
+#include "slideshow/Motion.h"
 #include "show/Lumorascreen.h"
 #include "slideshow/Random.h"
 #include "tools/HeadlessHost.h"
@@ -89,6 +90,24 @@ void BM_Style(benchmark::State& state) {
   });
 }
 
+// One frame of a moving picture: a 4000x3000 photo kept at the size its closest framing needs,
+// filling the screen, halfway along its path.
+void BM_Motion(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Pair& f = PairOf(w, h);
+  int32_t keptW = 0, keptH = 0;
+  MotionKeptSize(4000, 3000, w, h, kMotionZoomDefault, keptW, keptH);
+  static std::map<int, Bitmap> kept;
+  if (!kept.count(w)) kept.emplace(w, Picture(keptW, keptH, 3));
+  const MotionPath path(4000, 3000, {0, 0, w, h}, kMotionZoomDefault, 5);
+  FramingRenderer renderer;
+  double t = 0.4;
+  Paired(state, f, [&] {
+    renderer.Draw(f.screen, {0, 0, w, h}, kept.at(w), path.At(t), double(keptW) / 4000);
+    t += 0.0001;
+  });
+}
+
 // Paint: the background colour and the screen buffer composed into the paint buffer.
 void BM_Paint(benchmark::State& state) {
   Pair& f = PairOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -110,6 +129,8 @@ void Register() {
     benchmark::RegisterBenchmark(("floor/" + std::to_string(w)).c_str(), BM_Floor)
         ->Args({w, h, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("paint/" + std::to_string(w)).c_str(), BM_Paint)
+        ->Args({w, h, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("motion/" + std::to_string(w)).c_str(), BM_Motion)
         ->Args({w, h, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
     for (int style = 1; style <= 127; ++style)
       benchmark::RegisterBenchmark(("style/" + std::to_string(w) + "/" + std::to_string(style)).c_str(), BM_Style)
@@ -155,6 +176,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("  swing (119-122) %s %s %s %s; paint %s\n", Figure(prefix + "119").c_str(),
                   Figure(prefix + "120").c_str(), Figure(prefix + "121").c_str(), Figure(prefix + "122").c_str(),
                   Figure("paint/" + std::to_string(w)).c_str());
+      std::printf("  moving picture %s\n", Figure("motion/" + std::to_string(w)).c_str());
       std::printf("  styles above 3x:");
       for (int style = 1; style <= 127; ++style)
         if ((style < 118 || style > 122) && ratios_.count(prefix + std::to_string(style)) &&

@@ -64,15 +64,20 @@ class FramingRenderer {
   void Draw(Bitmap& dst, const Rect& destination, const Bitmap& picture, const Framing& framing, double scale = 1);
 
  private:
-  static constexpr int kTaps = 3;  // a tent at most a pixel and a half each way covers three
+  static constexpr int kTaps = 3;      // a tent at most a pixel and a half each way covers three
+  static constexpr int32_t kOne = 128;  // the weights' sum
   struct Taps {
-    std::vector<int32_t> first;    // the source pixels of each destination pixel
-    std::vector<uint16_t> weight;  // their weights, summing to 1 << 14
+    std::vector<int32_t> first;   // the first picture pixel each pixel blends
+    std::vector<uint8_t> weight;  // the weights of it and the next two
   };
-  static void MakeTaps(Taps& taps, double origin, double step, int32_t count, int32_t limit);
+  static void MakeTaps(Taps& taps, double origin, double step, int32_t count);
   Taps tx_, ty_;
-  std::vector<uint16_t> rows_[kTaps];  // the filtered source rows a destination row blends
-  int32_t rowOf_[kTaps] = {-1, -1, -1};
+  std::vector<uint8_t> row_;  // the picture's rows blended down for one row of the frame
+  // Five pixels a step across (where the processor has SSSE3): each step's offset in the row,
+  // its shuffle of the 32 bytes from there and its weights.
+  std::vector<int32_t> stepOffset_;
+  std::vector<uint8_t> stepShuffle_;
+  std::vector<uint16_t> stepWeight_;
 };
 
 // The size to keep a ownW x ownH picture at for a destination of dw x dh: enough that the

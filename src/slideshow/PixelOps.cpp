@@ -24,11 +24,6 @@ inline int32_t Sample(int64_t k, int64_t len, int64_t n) {
 }
 
 #if defined(LUMORA_X86)
-// Wider instructions than the SSE2 every Windows processor has, asked at run time.
-bool HasSsse3() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
-  return has;
-}
 
 // Steps of five pixels: 16 source bytes from each step's offset, shuffled into 15 pixel bytes
 // and a 16th that the next step (or the row's last pixels) writes again.
@@ -235,13 +230,24 @@ __attribute__((target("avx2"))) size_t BlendAvx2(uint8_t* s, const uint8_t* n, s
   return i;
 }
 
+#endif
+
+}  // namespace
+
+#if defined(LUMORA_X86)
+bool HasSsse3() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
+  return has;
+}
+
 bool HasAvx2() {
   static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
   return has;
 }
+#else
+bool HasSsse3() { return false; }
+bool HasAvx2() { return false; }
 #endif
-
-}  // namespace
 
 void BlendFrames(Bitmap& screen, const Bitmap& next, uint8_t p) {
   if (p > 100) p = 100;

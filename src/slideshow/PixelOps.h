@@ -10,6 +10,10 @@
 
 namespace lumora {
 
+// Wider instructions than the SSE2 every Windows processor has, asked at run time.
+bool HasSsse3();
+bool HasAvx2();
+
 class PixelCopier {
  public:
   // Copies source rectangle s of src into the area at origin (ox, oy) with extents (dw, dh),
