@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "slideshow/FrameRenderer.h"
@@ -100,11 +101,17 @@ void BM_Motion(benchmark::State& state) {
   static std::map<int, Bitmap> kept;
   if (!kept.count(w)) kept.emplace(w, Picture(keptW, keptH, 3));
   const MotionPath path(4000, 3000, {0, 0, w, h}, kMotionZoomDefault, 5);
-  FramingRenderer renderer;
+  FramingRenderer renderers[2];
+  const bool twoThreads = state.range(2) == 2;
   double t = 0.4;
   Paired(state, f, [&] {
-    renderer.Draw(f.screen, {0, 0, w, h}, kept.at(w), path.At(t), double(keptW) / 4000);
+    const Framing framing = path.At(t);
+    const double scale = double(keptW) / 4000;
     t += 0.0001;
+    if (!twoThreads) return renderers[0].Draw(f.screen, {0, 0, w, h}, kept.at(w), framing, scale);
+    std::thread lower([&] { renderers[1].Draw(f.screen, {0, 0, w, h}, kept.at(w), framing, scale, {0, h / 2, w, h}); });
+    renderers[0].Draw(f.screen, {0, 0, w, h}, kept.at(w), framing, scale, {0, 0, w, h / 2});
+    lower.join();
   });
 }
 
@@ -131,7 +138,9 @@ void Register() {
     benchmark::RegisterBenchmark(("paint/" + std::to_string(w)).c_str(), BM_Paint)
         ->Args({w, h, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("motion/" + std::to_string(w)).c_str(), BM_Motion)
-        ->Args({w, h, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->Args({w, h, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("motion-two-threads/" + std::to_string(w)).c_str(), BM_Motion)
+        ->Args({w, h, 2})->UseManualTime()->Unit(benchmark::kMillisecond);
     for (int style = 1; style <= 127; ++style)
       benchmark::RegisterBenchmark(("style/" + std::to_string(w) + "/" + std::to_string(style)).c_str(), BM_Style)
           ->Args({w, h, style})->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -176,7 +185,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("  swing (119-122) %s %s %s %s; paint %s\n", Figure(prefix + "119").c_str(),
                   Figure(prefix + "120").c_str(), Figure(prefix + "121").c_str(), Figure(prefix + "122").c_str(),
                   Figure("paint/" + std::to_string(w)).c_str());
-      std::printf("  moving picture %s\n", Figure("motion/" + std::to_string(w)).c_str());
+      std::printf("  moving picture %s, on two threads %s\n", Figure("motion/" + std::to_string(w)).c_str(),
+                  Figure("motion-two-threads/" + std::to_string(w)).c_str());
       std::printf("  styles above 3x:");
       for (int style = 1; style <= 127; ++style)
         if ((style < 118 || style > 122) && ratios_.count(prefix + std::to_string(style)) &&

@@ -259,8 +259,8 @@ __attribute__((target("avx2"))) size_t BlendRowsAvx2(uint8_t* t, const uint8_t* 
 #endif
 
 void FramingRenderer::Draw(Bitmap& dst, const Rect& destination, const Bitmap& picture, const Framing& framing,
-                           double scale) {
-  const Rect clip = Intersection(destination, Rect{0, 0, dst.Width(), dst.Height()});
+                           double scale, const Rect& within) {
+  const Rect clip = Intersection(Intersection(destination, within), Rect{0, 0, dst.Width(), dst.Height()});
   const int32_t dw = destination.Width(), dh = destination.Height();
   const int32_t pw = picture.Width(), ph = picture.Height();
   if (clip.Width() <= 0 || clip.Height() <= 0 || pw <= 0 || ph <= 0 || framing.W <= 0 || framing.H <= 0) return;

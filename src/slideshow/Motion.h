@@ -61,7 +61,10 @@ Rect MotionDestination(int32_t pw, int32_t ph, const Rect& area, bool fill);
 // picture kept smaller than its own size is drawn with the framing of its own size).
 class FramingRenderer {
  public:
-  void Draw(Bitmap& dst, const Rect& destination, const Bitmap& picture, const Framing& framing, double scale = 1);
+  // Only the pixels inside within are drawn: renderers of their own draw a frame's bands on
+  // threads of their own.
+  void Draw(Bitmap& dst, const Rect& destination, const Bitmap& picture, const Framing& framing, double scale = 1,
+            const Rect& within = kEverywhere);
 
  private:
   static constexpr int kTaps = 3;      // a tent at most a pixel and a half each way covers three

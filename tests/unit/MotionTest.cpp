@@ -158,5 +158,19 @@ TEST(FramingRenderer, KeepsColoursAndCopiesAWholePixelFramingExactly) {
     for (int x = 0; x < 10; ++x) ASSERT_EQ(fromHalf.Pixel(x, y), half.Pixel(x + 2, y + 3));
 }
 
+// Bands drawn by renderers of their own make the frame one renderer draws.
+TEST(FramingRenderer, BandsMakeTheWholeFrame) {
+  Bitmap picture(301, 207);
+  for (int y = 0; y < 207; ++y)
+    for (int x = 0; x < 301; ++x) picture.SetPixel(x, y, TColor((x * 7919 + y * 104729) & 0xFFFFFF));
+  const Framing framing{10.3, 7.7, 260.4, 180.2};
+  Bitmap whole(220, 160, 0x10), bands(220, 160, 0x10);
+  FramingRenderer one, top, bottom;
+  one.Draw(whole, {3, 2, 213, 155}, picture, framing);
+  top.Draw(bands, {3, 2, 213, 155}, picture, framing, 1, {0, 0, 220, 71});
+  bottom.Draw(bands, {3, 2, 213, 155}, picture, framing, 1, {0, 71, 220, 160});
+  EXPECT_TRUE(whole.SameContent(bands));
+}
+
 }  // namespace
 }  // namespace lumora
