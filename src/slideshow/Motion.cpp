@@ -137,15 +137,21 @@ void FramingRenderer::MakeTaps(Taps& taps, double origin, double step, int32_t c
   }
 }
 
-#if defined(__SSE2__)
 namespace {
 
-// t := (w0 a + w1 b + w2 c) / 128 over n bytes, sixteen at a time.
+// t := (w0 a + w1 b + w2 c) / 128 over n bytes.
+void BlendRowsBytes(uint8_t* t, const uint8_t* a, const uint8_t* b, const uint8_t* c, uint8_t w0, uint8_t w1,
+                    uint8_t w2, size_t n) {
+  for (size_t k = 0; k < n; ++k) t[k] = static_cast<uint8_t>((w0 * a[k] + w1 * b[k] + w2 * c[k] + 64) >> 7);
+}
+
+// The same, sixteen at a time where there is SSE2.
 void BlendRows(uint8_t* t, const uint8_t* a, const uint8_t* b, const uint8_t* c, uint8_t w0, uint8_t w1, uint8_t w2,
                size_t n) {
+  size_t k = 0;
+#if defined(__SSE2__)
   const __m128i k0 = _mm_set1_epi16(w0), k1 = _mm_set1_epi16(w1), k2 = _mm_set1_epi16(w2), zero = _mm_setzero_si128();
   const __m128i half = _mm_set1_epi16(64);
-  size_t k = 0;
   for (; k + 16 <= n; k += 16) {
     const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
     const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
@@ -158,18 +164,11 @@ void BlendRows(uint8_t* t, const uint8_t* a, const uint8_t* b, const uint8_t* c,
                                      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vc, zero), k2), half));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t + k), _mm_packus_epi16(_mm_srli_epi16(lo, 7), _mm_srli_epi16(hi, 7)));
   }
-  for (; k < n; ++k) t[k] = static_cast<uint8_t>((w0 * a[k] + w1 * b[k] + w2 * c[k] + 64) >> 7);
+#endif
+  BlendRowsBytes(t + k, a + k, b + k, c + k, w0, w1, w2, n - k);
 }
 
 }  // namespace
-#else
-namespace {
-void BlendRows(uint8_t* t, const uint8_t* a, const uint8_t* b, const uint8_t* c, uint8_t w0, uint8_t w1, uint8_t w2,
-               size_t n) {
-  for (size_t k = 0; k < n; ++k) t[k] = static_cast<uint8_t>((w0 * a[k] + w1 * b[k] + w2 * c[k] + 64) >> 7);
-}
-}  // namespace
-#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
