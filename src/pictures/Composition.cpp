@@ -106,6 +106,45 @@ void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TC
   picture = std::move(composed);
 }
 
+CaptionLayer MakeCaptionLayer(const Composition& c, int32_t w, int32_t h, TextRenderer* text) {
+  CaptionLayer layer;
+  if (!text || c.CaptionText.empty() || c.CaptionPosition == 0) return layer;
+  int32_t tw = 0, th = 0;
+  text->Measure(c.CaptionFont, c.CaptionText, tw, th);
+  const Point at = CaptionOrigin(c, w, h, tw, th);
+  // Room around the measured text for what letters draw beyond it (slanted ones, say).
+  const int64_t margin = std::max<int64_t>(th, 4);
+  const Rect box{static_cast<int32_t>(std::max<int64_t>(at.X - margin, 0)),
+                 static_cast<int32_t>(std::max<int64_t>(at.Y - margin, 0)),
+                 static_cast<int32_t>(std::min<int64_t>(int64_t(at.X) + tw + margin, w)),
+                 static_cast<int32_t>(std::min<int64_t>(int64_t(at.Y) + th + margin, h))};
+  if (box.Width() <= 0 || box.Height() <= 0) return layer;
+  Bitmap onWhite(box.Width(), box.Height(), 0xFFFFFF);
+  layer.OnBlack = Bitmap(box.Width(), box.Height(), 0);
+  text->Draw(layer.OnBlack, at.X - box.Left, at.Y - box.Top, c.CaptionFont, c.CaptionText);
+  text->Draw(onWhite, at.X - box.Left, at.Y - box.Top, c.CaptionFont, c.CaptionText);
+  layer.Through = std::move(onWhite);
+  for (int32_t y = 0; y < box.Height(); ++y) {
+    uint8_t* t = layer.Through.Row(y);
+    const uint8_t* b = layer.OnBlack.Row(y);
+    for (int32_t i = 0; i < 3 * box.Width(); ++i) t[i] = static_cast<uint8_t>(std::max(t[i] - b[i], 0));
+  }
+  layer.Box = box;
+  return layer;
+}
+
+void DrawCaptionLayer(Bitmap& frame, const CaptionLayer& layer) {
+  const Rect r = Intersection(layer.Box, Rect{0, 0, frame.Width(), frame.Height()});
+  for (int32_t y = r.Top; y < r.Bottom; ++y) {
+    uint8_t* out = frame.Row(y) + 3 * r.Left;
+    const uint8_t* b = layer.OnBlack.Row(y - layer.Box.Top) + 3 * (r.Left - layer.Box.Left);
+    const uint8_t* t = layer.Through.Row(y - layer.Box.Top) + 3 * (r.Left - layer.Box.Left);
+    // Untouched pixels (all of what lies under shows) are passed over.
+    for (int32_t i = 0; i < 3 * r.Width(); ++i)
+      if (t[i] != 255) out[i] = static_cast<uint8_t>(std::min(b[i] + (t[i] * out[i] + 127) / 255, 255));
+  }
+}
+
 void SavePrevious(Composition& c, const Bitmap& picture) {
   if (!c.Previous) c.Previous = PictureSize{picture.Width(), picture.Height()};
 }

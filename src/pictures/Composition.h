@@ -9,6 +9,7 @@
 
 #include "pictures/PictureMetadata.h"
 #include "slideshow/Bitmap.h"
+#include "slideshow/Geometry.h"
 #include "slideshow/Random.h"
 
 namespace lumora {
@@ -82,6 +83,17 @@ void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32
 Point CaptionOrigin(const Composition& c, int32_t w, int32_t h, int32_t textW, int32_t textH);
 // Without a text renderer there is no caption.
 void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text);
+// A caption kept apart from the picture, to be laid over each frame of a picture that moves:
+// the text drawn on black, and per channel how much of what lies under it shows through
+// (drawn on white less drawn on black), so that any text renderer's blending is kept.
+struct CaptionLayer {
+  Rect Box;  // on the surface
+  Bitmap OnBlack, Through;
+  bool Empty() const { return Box.Width() <= 0 || Box.Height() <= 0; }
+};
+// The caption as CaptionStep would draw it on a w x h surface; empty without one.
+CaptionLayer MakeCaptionLayer(const Composition& c, int32_t w, int32_t h, TextRenderer* text);
+void DrawCaptionLayer(Bitmap& frame, const CaptionLayer& layer);
 void SavePrevious(Composition& c, const Bitmap& picture);
 void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour);
 

@@ -177,6 +177,43 @@ TEST(Composition, CaptionIsDrawnOnASurfaceSizedPicture) {
   EXPECT_EQ(text.drawnAt.size(), 1u);  // no caption
 }
 
+// A caption kept apart and laid over a picture later gives what drawing it there gives: to the
+// pixel for solid text, within one step of each channel for blended (antialiased) letters, at
+// every position, partly off the surface too.
+TEST(CaptionLayer, LaidOverAPictureIsTheCaptionDrawnThere) {
+  Bitmap picture(160, 90);
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 160; ++x) picture.SetPixel(x, y, TColor((x * 1597 + y * 2999) & 0xFFFFFF));
+  BlockText block;
+  FreeTypeText smooth;
+  for (TextRenderer* text : std::initializer_list<TextRenderer*>{&block, &smooth})
+    for (uint8_t position : {1, 2, 3, 4, 5})
+      for (int32_t x : {20, 150}) {
+        Composition c;
+        c.CaptionText = "Harbour at dusk";
+        c.CaptionFont = TFont{"DejaVu Sans", 14, 0x30C0F0, false, true, false, false};
+        c.CaptionPosition = position;
+        c.CaptionX = x;
+        c.CaptionY = 70;
+        c.FittedHeight = 60;
+        Bitmap drawn = picture;
+        int32_t tw = 0, th = 0;
+        text->Measure(c.CaptionFont, c.CaptionText, tw, th);
+        const Point at = CaptionOrigin(c, 160, 90, tw, th);
+        text->Draw(drawn, at.X, at.Y, c.CaptionFont, c.CaptionText);
+        const CaptionLayer layer = MakeCaptionLayer(c, 160, 90, text);
+        Bitmap laid = picture;
+        DrawCaptionLayer(laid, layer);
+        ASSERT_FALSE(drawn.SameContent(picture));
+        for (int y = 0; y < 90; ++y)
+          for (int i = 0; i < 3 * 160; ++i)
+            ASSERT_LE(std::abs(laid.Row(y)[i] - drawn.Row(y)[i]), text == &block ? 0 : 1)
+                << int(position) << " " << x << " at byte " << i << " row " << y;
+      }
+  Composition none;
+  EXPECT_TRUE(MakeCaptionLayer(none, 160, 90, &block).Empty());
+}
+
 // Captions cost what their visible part costs: a size above the largest screen's letters is
 // drawn at that size, and a caption drawn partly off the canvas gives exactly the pixels that
 // the same caption drawn whole shows there.
