@@ -17,6 +17,8 @@ bash "$root/scripts/setup.sh"
 part "builds: native, ThreadSanitizer, both Windows trees"
 bash "$root/scripts/build.sh" all
 bash "$root/scripts/check-executables.sh"
+part "the release zip, made twice"
+bash "$root/tests/package/twice.sh"
 part "unit tests (native, AddressSanitizer + UBSan)"
 ctest --test-dir "$root/build/native" -L unit --output-on-failure -j "$(nproc)"
 part "threaded run loop (ThreadSanitizer)"
