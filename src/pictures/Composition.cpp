@@ -51,20 +51,25 @@ void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always, int32_t ownW
   picture = Resample(picture, fw, fh);
 }
 
+Bitmap Backdrop(const Composition& c, int32_t w, int32_t h, TColor colour) {
+  Bitmap backdrop(w, h, colour);
+  if (c.BackImageMode != 0 && c.BackImage && !c.BackImage->Empty()) {
+    if (c.BackImageMode == 1) {
+      PixelCopier copier;
+      TileDraw(backdrop, Rect{0, 0, w, h}, *c.BackImage, copier);
+    } else {
+      backdrop = Resample(*c.BackImage, w, h);
+    }
+  }
+  return backdrop;
+}
+
 void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour) {
   const int32_t pw = picture.Width(), ph = picture.Height();
   const bool random = c.RandomPosition && c.Random && (pw < w || ph < h);
   const bool back = c.BackImageMode != 0;
   if (!random && !back) return;
-  Bitmap composed(w, h, colour);
-  if (back && c.BackImage && !c.BackImage->Empty()) {
-    if (c.BackImageMode == 1) {
-      PixelCopier copier;
-      TileDraw(composed, Rect{0, 0, w, h}, *c.BackImage, copier);
-    } else {
-      composed = Resample(*c.BackImage, w, h);
-    }
-  }
+  Bitmap composed = Backdrop(c, w, h, colour);
   Point at{(w - pw) / 2, (h - ph) / 2};
   if (random) {
     at.X = w - pw > 0 ? (*c.Random)(w - pw) : 0;

@@ -79,6 +79,8 @@ void FittedSize(int32_t pw, int32_t ph, int32_t w, int32_t h, bool always, int32
 void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always);
 // The same for a bitmap decoded at another size than the picture's own ownW x ownH.
 void FitPicture(Bitmap& picture, int32_t w, int32_t h, bool always, int32_t ownW, int32_t ownH);
+// What a w x h surface shows where there is no picture: the colour, or the background image.
+Bitmap Backdrop(const Composition& c, int32_t w, int32_t h, TColor colour);
 void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TColor colour);
 Point CaptionOrigin(const Composition& c, int32_t w, int32_t h, int32_t textW, int32_t textH);
 // Without a text renderer there is no caption.

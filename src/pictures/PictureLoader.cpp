@@ -140,12 +140,16 @@ std::optional<std::string> PictureProblem(const std::string& fileName, FileSyste
   return std::nullopt;
 }
 
-void ComposeLoaded(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text,
-                   const LoadedSize& own) {
+void CaptionFromPicture(Composition& c, TextRenderer* text, const LoadedSize& own) {
   if (c.CaptionFromMetadata && text) {
     if (!own.Description.empty()) c.CaptionText = text->MetadataText(own.Description);
     else if (own.Taken.Valid()) c.CaptionText = text->FormatTaken(own.Taken);
   }
+}
+
+void ComposeLoaded(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text,
+                   const LoadedSize& own) {
+  CaptionFromPicture(c, text, own);
   ComposeLoadedPicture(picture, c, w, h, colour, text, own.Width, own.Height);
 }
 

@@ -52,6 +52,9 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
                        PlatformPictures* platform, const Composition* fitTo = nullptr, int32_t surfaceW = 0,
                        int32_t surfaceH = 0);
 
+// The caption from the picture's own description or date, where the composition asks for that.
+void CaptionFromPicture(Composition& c, TextRenderer* text, const LoadedSize& own);
+
 // Composes a loaded picture for a w x h surface: its caption first taken from its own
 // description or date where the composition asks for that, then every step of the
 // composition. Any thread may compose (the text renderer must allow it).

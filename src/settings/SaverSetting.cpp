@@ -93,6 +93,9 @@ const std::vector<SettingKey>& SettingKeys() {
     {"Set", "MonitorLayout", KeyKind::Integer, 0, "", &TSaverSetting::ShowMonitorLayout, false},
     {"Caption", "CaptionFromMetadata", KeyKind::Boolean, 0, "", &TSaverSetting::CaptionFromMetadata, false},
     {"Set", "RememberOrder", KeyKind::Integer, 1, "", &TSaverSetting::RememberOrder, false},
+    {"Set", "Motion", KeyKind::Boolean, 0, "", &TSaverSetting::Motion, false},
+    {"Set", "MotionZoom", KeyKind::Integer, 12, "", &TSaverSetting::MotionZoom, false},
+    {"Set", "MotionFill", KeyKind::Boolean, 1, "", &TSaverSetting::MotionFill, false},
   };
   return keys;
 }

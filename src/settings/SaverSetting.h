@@ -75,6 +75,10 @@ struct TSaverSetting {
   // What the show remembers across starts (RememberOrder): 0 nothing, 1 the shuffle's deck,
   // 2 the place in list order too; any other value is 1.
   int32_t RememberOrder = 1;
+  // Pictures that move while they show (Motion, MotionZoom, MotionFill).
+  bool Motion = false;
+  int32_t MotionZoom = 12;
+  bool MotionFill = true;
 };
 
 // Read by the media load too, which comes before the settings.

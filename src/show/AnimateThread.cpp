@@ -67,6 +67,7 @@ void TAnimateThread::Execute() {
       if (owner_.offThread_) {
         // The next frame is built while it waits for its time: only showing it is left then.
         owner_.progress_ = owner_.NextProgress();
+        owner_.frameTime_ = due;
         owner_.BuildFrame(false);
         SleepUntil(due);
         if (terminated_ || owner_.manual_ || owner_.stopping_) break;
@@ -82,9 +83,29 @@ void TAnimateThread::Execute() {
   }
   // A run that failed before its frames were made leaves no picture change waiting.
   owner_.framesReady_ = true;
+  const bool ended = owner_.EndReached() && !terminated_ && !owner_.manual_ && !owner_.stopping_;
   try {
     queue.Send([this] { owner_.TransitionDone(); });
   } catch (...) {
+  }
+  // A moving picture goes on moving until the next transition (or the end) ends this thread:
+  // a frame a refresh, each built while it waits for its time.
+  if (ended && owner_.moving_ && owner_.offThread_) {
+    try {
+      double period = 0, vblank = 0;
+      if (!host.DisplayRefresh(period, vblank)) period = 0;
+      FramePacer pacer;
+      pacer.Start(host.PreciseTime(), period > 0 ? period : 16, period, vblank);
+      while (!terminated_) {
+        const double due = pacer.Next(host.PreciseTime());
+        owner_.frameTime_ = due;
+        owner_.BuildFrame(false);
+        SleepUntil(due);
+        if (terminated_) break;
+        queue.Send([this] { owner_.ShowFrame(); });
+      }
+    } catch (...) {
+    }
   }
   finished_ = true;
   queue.Notify();

@@ -13,7 +13,7 @@ TCustomLumorascreen::TCustomLumorascreen(SurfaceHost& host) : host_(host) { Comp
 TCustomLumorascreen::~TCustomLumorascreen() {
   destroying_ = true;
   if (threadOwner_) {
-    if (thread_) thread_->Terminate();
+    threadOwner_->Terminate();  // in a transition, or making a moving picture's frames
     WaitForThread();
   }
 }
@@ -23,6 +23,7 @@ TCustomLumorascreen::~TCustomLumorascreen() {
 void TCustomLumorascreen::SetPicture(TPicture picture) {
   WaitForFrames();
   picture_ = std::move(picture);
+  pictureMoving_ = nullptr;
   PictureChanged();
 }
 
@@ -68,6 +69,7 @@ void TCustomLumorascreen::SetStep(uint16_t s) { step_ = std::clamp<uint16_t>(s, 
 
 void TCustomLumorascreen::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   const bool resized = width != width_ || height != height_;
+  if (resized) StopMotion();  // its frames are of the size before
   left_ = left;
   top_ = top;
   width_ = width;
@@ -109,6 +111,7 @@ void TCustomLumorascreen::ShowPicture(const std::string& fileName) {
     const LoadedSize full =
         LoadPicture(picture_, fileName, *files_, color_, platform_, compose ? &Compose : nullptr, width_, height_);
     if (compose) ComposeLoaded(*picture_.Graphic, Compose, width_, height_, color_, text_, full);
+    pictureMoving_ = nullptr;
     PictureChanged();
   } catch (...) {
     // A picture that cannot be shown leaves the one before it.
@@ -120,6 +123,7 @@ void TCustomLumorascreen::ShowDecodedPicture(Bitmap decoded, const LoadedSize& o
     WaitForFrames();
     picture_.Graphic = std::move(decoded);
     if (Compose.ComposePicture) ComposeLoaded(*picture_.Graphic, Compose, width_, height_, color_, text_, own);
+    pictureMoving_ = nullptr;
     PictureChanged();
   } catch (...) {
   }
@@ -128,7 +132,28 @@ void TCustomLumorascreen::ShowDecodedPicture(Bitmap decoded, const LoadedSize& o
 void TCustomLumorascreen::ShowComposedPicture(Bitmap composed) {
   WaitForFrames();
   picture_.Graphic = std::move(composed);
+  pictureMoving_ = nullptr;
   PictureChanged();
+}
+
+void TCustomLumorascreen::ShowMovingPicture(std::shared_ptr<const MovingPicture> moving, Bitmap first) {
+  WaitForFrames();
+  picture_.Graphic = std::move(first);
+  pictureMoving_ = std::move(moving);
+  PictureChanged();
+}
+
+void TCustomLumorascreen::MotionStep() {
+  if (animating_ || threaded_ || !moving_ || screen_.Empty()) return;
+  frameTime_ = host_.PreciseTime();
+  RenderFrame();
+}
+
+void TCustomLumorascreen::StopMotion() {
+  // The animation thread outlives its transition only to make a moving picture's frames.
+  if (!threadOwner_ || thread_) return;
+  threadOwner_->Terminate();
+  WaitForThread();
 }
 
 // --- geometry and painting ---
@@ -213,6 +238,8 @@ void TCustomLumorascreen::Refresh() {
 
 void TCustomLumorascreen::ClearScreen() {
   if (animating_ || screen_.Empty()) return;
+  StopMotion();
+  moving_ = nullptr;
   screen_ = Bitmap();
   if (!destroying_) host_.InvalidateRect({left_, top_, left_ + width_, top_ + height_});
 }
@@ -221,7 +248,11 @@ void TCustomLumorascreen::ClearScreen() {
 
 void TCustomLumorascreen::Animate() {
   if (animating_ || !picture_.HasGraphic()) return;
+  StopMotion();
   animating_ = true;
+  moving_ = pictureMoving_;
+  movingStart_ = host_.PreciseTime();
+  frameTime_ = movingStart_;
   try {
     PrepareFrames();
     if (!manual_) RunLoop();
@@ -310,6 +341,8 @@ void TCustomLumorascreen::RenderFrame() {
 
 void TCustomLumorascreen::BuildFrame(bool hooks) {
   Bitmap& next = newFrame_;
+  // A moving picture comes in moving: the new frame is where it is at this frame's time.
+  if (moving_) moving_->Draw(next, frameTime_ - movingStart_, framing_);
   const uint8_t style = style_;
   // Only the effects run exchanged: the cut of style 0 ends on the new picture either way.
   const bool exchanged = exchanged_ && style != 0 && style <= 127;
@@ -346,9 +379,9 @@ void TCustomLumorascreen::BuildFrame(bool hooks) {
     }
   }
   if (hooks && OnAfterNewFrame) OnAfterNewFrame(*this, next, work_);
-  if (hooks) {
+  if (hooks || moving_) {
     drawn.Count = 1;
-    drawn.Rects[0] = whole;  // the hooks may have drawn anywhere
+    drawn.Rects[0] = whole;  // the hooks may have drawn anywhere, a moving picture changes all
   }
   // What differs from the frame before lies where either frame drew over its starting picture.
   diff_.Reset(work_.Width(), work_.Height());
@@ -379,7 +412,10 @@ uint8_t TCustomLumorascreen::NextProgress() const {
   return static_cast<uint8_t>(reverse_ ? (p < step ? 0 : p - step) : std::min<uint32_t>(p + step, 100));
 }
 
-void TCustomLumorascreen::NextStep() { SetProgress(NextProgress()); }
+void TCustomLumorascreen::NextStep() {
+  frameTime_ = host_.PreciseTime();
+  SetProgress(NextProgress());
+}
 
 bool TCustomLumorascreen::EndReached() const {
   return cutToEnd_ || (reverse_ ? progress_ == 0 : progress_ == 100);
@@ -390,7 +426,10 @@ void TCustomLumorascreen::RunLoop() {
     RunInPlace();
     return;
   }
-  if (threadOwner_) WaitForThread();  // a thread that ended without a transition (Manual)
+  if (threadOwner_) {
+    threadOwner_->Terminate();  // one that ended without a transition (Manual)
+    WaitForThread();
+  }
   threadOwner_ = std::make_unique<TAnimateThread>(*this);
   thread_ = threadOwner_.get();
 }
@@ -424,6 +463,7 @@ void TCustomLumorascreen::WaitForThread() {
 }
 
 void TCustomLumorascreen::Stop() {
+  StopMotion();
   if (!animating_ || stopping_) return;
   stopping_ = true;
   struct Clear {

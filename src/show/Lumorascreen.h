@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pictures/Composition.h"
+#include "pictures/MovingPicture.h"
 #include "pictures/PictureLoader.h"
 #include "system/FileSystem.h"
 #include "slideshow/SurfaceHost.h"
@@ -108,6 +109,17 @@ class TCustomLumorascreen {
   void ShowDecodedPicture(Bitmap decoded, const LoadedSize& own);
   // A picture already composed for the surface (off this thread, say): nothing is done to it.
   void ShowComposedPicture(Bitmap composed);
+  // A picture that moves: first (its first frame) becomes the picture, and from the start of
+  // the transition that brings it in, every frame shows it further along its path, the frames
+  // between transitions too (made on the animation thread when threaded; in place, one each
+  // MotionStep).
+  void ShowMovingPicture(std::shared_ptr<const MovingPicture> moving, Bitmap first);
+  // In place: the frame of the moving picture for now. Nothing while a transition runs, when
+  // threaded or without a moving picture.
+  void MotionStep();
+  // Ends the frames of the moving picture made between transitions.
+  void StopMotion();
+  bool Moving() const { return moving_ != nullptr; }
   Composition Compose;  // the composition fields
   // The generator of this surface and the show that drives it: transitions, placement and
   // the driver's own choices draw from it, all on the surface's thread.
@@ -219,6 +231,11 @@ class TCustomLumorascreen {
   Rect bufferRect_;
   FrameRenderer renderer_;
   PixelCopier copier_;
+  // The moving picture of Picture, and the one the frames show since its transition began
+  // (at movingStart_); frameTime_ is the time of the frame being built.
+  std::shared_ptr<const MovingPicture> pictureMoving_, moving_;
+  double movingStart_ = 0, frameTime_ = 0;
+  FramingRenderer framing_;
   TAnimateThread* thread_ = nullptr;             // the running thread, cleared by TransitionDone
   std::unique_ptr<TAnimateThread> threadOwner_;  // kept until the thread has ended and is joined
 };

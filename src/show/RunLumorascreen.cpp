@@ -1,5 +1,8 @@
 #include "show/RunLumorascreen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
 #include "settings/SaverLocation.h"
@@ -43,6 +46,12 @@ struct TRunLumorascreen::Prefetch {
   // what the composition keeps for the next picture.
   Composition compose;
   RandomSource random;  // where the picture is placed, when at random
+  // With motion: the picture moving (its first frame in picture), its path from this seed.
+  std::shared_ptr<MovingPicture> moving;
+  bool motion = false;
+  MotionSettings motionSettings;
+  uint32_t motionSeed = 0;
+  double motionMs = 0;
   bool ok = false;
   std::atomic<bool> done{false};
 };
@@ -120,6 +129,12 @@ void TRunLumorascreen::StartPrefetch() {
   CaptionOf(nextPicture_, raw->compose);
   if (raw->compose.RandomPosition) raw->random.Seed(Surface.Random()(0x7FFFFFFF));
   raw->compose.Random = &raw->random;
+  if (settings_.Motion && raw->compose.ComposePicture) {
+    raw->motion = true;
+    raw->motionSettings = MotionSettings{true, settings_.MotionZoom, settings_.MotionFill};
+    raw->motionSeed = static_cast<uint32_t>(Surface.Random()(0x7FFFFFFF));
+    raw->motionMs = MotionMs();
+  }
   const int32_t w = Surface.Width(), h = Surface.Height();
   const TColor colour = Surface.Color();
   const bool scrambled = settings_.ImageEncrypt;
@@ -139,8 +154,15 @@ void TRunLumorascreen::StartPrefetch() {
       raw->stamp = files->Stamp(raw->path);
       TPicture picture;
       Composition& c = raw->compose;
-      if (raw->stamp) raw->own = LoadPicture(picture, raw->path, source, colour, platform, &c, w, h);
-      if (picture.Graphic) {
+      // A moving picture is decoded larger: its closest framing is shown pixel for pixel.
+      int32_t boxW = w, boxH = h;
+      if (raw->motion) MotionDecodeBox(w, h, boxW, boxH);
+      if (raw->stamp) raw->own = LoadPicture(picture, raw->path, source, colour, platform, &c, boxW, boxH);
+      if (picture.Graphic && raw->motion) {
+        raw->moving = MakeMovingPicture(std::move(*picture.Graphic), raw->own, c, w, h, colour, text,
+                                        raw->motionSettings, raw->motionSeed, raw->motionMs, raw->picture);
+        raw->ok = true;
+      } else if (picture.Graphic) {
         raw->picture = std::move(*picture.Graphic);
         if (c.ComposePicture) ComposeLoaded(raw->picture, c, w, h, colour, text, raw->own);
         else if (c.FitPictures) FitPicture(raw->picture, w, h, c.FitAlways, raw->own.Width, raw->own.Height);
@@ -193,8 +215,24 @@ bool TRunLumorascreen::ListReady() {
   return resumeAfter_ == 0 && deck_->ListLength() != 0;
 }
 
+double TRunLumorascreen::MotionMs() const {
+  // A picture moves from the start of its transition in to the start of the next one: the
+  // transition's frames (one a refresh at most, when threaded) and the interval.
+  const double frames = std::ceil(100.0 / std::max<uint16_t>(Surface.Step(), 1));
+  const double frameMs = std::max<double>(Surface.Delay(), Surface.Threaded() ? 1000.0 / 60 : 1);
+  return frames * frameMs + std::max<int64_t>(int64_t(settings_.ImageInterval) * 1000, 0);
+}
+
 void TRunLumorascreen::Tick() {
   Timer_.SetEnabled(false);
+  if (holdLeftMs_ > 0) {
+    // In place, a moving picture's frames between turns come from this timer.
+    Surface.MotionStep();
+    holdLeftMs_ -= kMotionFrameMs;
+    Timer_.SetInterval(static_cast<uint32_t>(std::clamp<int64_t>(holdLeftMs_, 1, kMotionFrameMs)));
+    Timer_.SetEnabled(true);
+    return;
+  }
   JoinFinishedDecodes();
   if (!ListReady()) {
     // The listing has found nothing yet (or not the place to go on from): it is asked again soon.
@@ -220,6 +258,10 @@ void TRunLumorascreen::Tick() {
   if (!turnEnded_ && !Surface.Animating() && deck_->ListLength() != 0) {
     Timer_.SetInterval(std::max<uint32_t>(interval, kRetryFloorMs));
     TransitionComplete();
+  } else if (turnEnded_ && Surface.Moving() && !Surface.Threaded() && interval > kMotionFrameMs) {
+    // Done in place: the interval is passed a frame at a time.
+    holdLeftMs_ = interval;
+    Timer_.SetInterval(kMotionFrameMs);
   }
 }
 
@@ -306,7 +348,8 @@ bool TRunLumorascreen::NextPicture() {
       c.CaptionText = p.compose.CaptionText;
       c.FittedHeight = p.compose.FittedHeight;
       c.Previous = p.compose.Previous;
-      if (c.ComposePicture) Surface.ShowComposedPicture(std::move(ready->result->picture));
+      if (p.moving) Surface.ShowMovingPicture(p.moving, std::move(ready->result->picture));
+      else if (c.ComposePicture) Surface.ShowComposedPicture(std::move(ready->result->picture));
       else Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);
       deck_->Shown(CurrentPicture);
     }
@@ -330,7 +373,7 @@ void TRunLumorascreen::UpdateCaption() { CaptionOf(CurrentPicture, Surface.Compo
 void TRunLumorascreen::StartTransition() {
   if (deck_->ListLength() == 0) return;
   try {
-    if (Surface.Animating()) Surface.Stop();
+    Surface.Stop();  // a transition, or the frames of a moving picture
     int style = 0;
     if (settings_.Transitions.any()) {
       do style = 1 + Surface.Random()(127);

@@ -21,6 +21,7 @@ class TRunLumorascreen {
  public:
   static constexpr uint32_t kRetryFloorMs = 1000;
   static constexpr uint32_t kDecodePollMs = 50;  // how often a turn looks again for its decode
+  static constexpr uint32_t kMotionFrameMs = 20;  // in place, a moving picture's frame period
 
   // The window gives its surface (which fills it) and a timer; the driver configures both
   // and starts the show: the first picture comes 100 ms later.
@@ -88,6 +89,10 @@ class TRunLumorascreen {
   std::shared_ptr<PictureDeck> deck_;
   uint64_t resumeAfter_ = 0;
   bool firstDecode_ = true;  // the picture list order goes on after, until the list has it
+  // In place, what is left of the interval that a moving picture's frames fill.
+  int64_t holdLeftMs_ = 0;
+  // A moving picture's time on screen.
+  double MotionMs() const;
 };
 
 }  // namespace lumora

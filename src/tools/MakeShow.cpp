@@ -359,8 +359,9 @@ struct Options {
   std::vector<std::string> PictureFolders;
   std::optional<std::string> MusicFolder, Saver, Preview;
   bool Subfolders = false, Link = false, Replace = false, Wide = false, CaptionExtensions = false,
-       RandomOrder = true, Fill = false, CaptionsFromMetadata = false, PositionGiven = false;
+       RandomOrder = true, Fill = false, CaptionsFromMetadata = false, PositionGiven = false, Motion = false;
   int Interval = 6, Speed = 3, Position = 0, FontSize = 20;
+  std::optional<int> MotionZoom;
   std::string Font = "Arial";
   int32_t Background = 0;  // 0x00BBGGRR
   std::string ExitOn = "click";
@@ -452,6 +453,14 @@ constexpr OptionRow<Options> kMakeShowOptions[] = {
     {"--transitions", "1-20,25", "the transition styles to use, from 1 to 127 (all)",
      "--transitions takes styles from 1 to 127, as 1-20,25",
      [](Options& o, const OptionValue& v) { return (o.Transitions = ParseStyles(v.Text)).has_value(); }},
+    {"--motion", nullptr, "each picture moves slowly while it shows (pan and zoom)", nullptr,
+     [](Options& o, const OptionValue&) { return o.Motion = true; }},
+    {"--motion-zoom", "PERCENT", "how far the moving pictures zoom, from 1 to 40 (12)",
+     "--motion-zoom takes a per cent from 1 to 40",
+     [](Options& o, const OptionValue& v) {
+       int zoom = 0;
+       return SetWhole(v, 1, 40, zoom) && (o.MotionZoom = zoom).has_value();
+     }},
     {"--link", nullptr, "entries name the original files instead of copies", nullptr,
      [](Options& o, const OptionValue&) { return o.Link = true; }},
     {"--64-bit", nullptr, "the 64-bit saver (32-bit unless given)", nullptr,
@@ -489,6 +498,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
   if (o.Out.empty()) return "make-show needs the folder to write the show into";
   // Captions from the photos themselves are captions: at the bottom unless placed.
   if (o.CaptionsFromMetadata && !o.PositionGiven) o.Position = 3;
+  if (o.MotionZoom && !o.Motion) return "--motion-zoom goes with --motion";
   return std::nullopt;
 }
 
@@ -718,6 +728,8 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   data.Key("OnlyEscKeyExit", o.ExitOn == "escape");
   if (anyMp3 && !mpegLibrary) data.Key("MediaPlayerMp3", 1);
   if (!o.Link) data.Key(kMediaRelativeToSaverKey, 1);
+  if (o.Motion) data.Key("Motion", 1);
+  if (o.MotionZoom) data.Key("MotionZoom", *o.MotionZoom);
   data.Section("Caption");
   data.Key("Position", o.Position);
   if (o.CaptionsFromMetadata) data.Key("CaptionFromMetadata", 1);

@@ -199,6 +199,15 @@ grep -aq $'^CaptionFromMetadata=1\r$' one-show/One.002
 grep -aq $'^Position=3\r$' one-show/One.002
 echo "ok: one picture, captions from metadata, a hint at --subfolders"
 
+# Moving pictures: the keys, and none without the option; a zoom alone is refused.
+"$lumora" make-show --name M --pictures one --motion --motion-zoom 25 --saver saver32/Lumora.scr motion-show >/dev/null
+grep -aq $'^Motion=1\r$' motion-show/M.002
+grep -aq $'^MotionZoom=25\r$' motion-show/M.002
+! grep -aq '^Motion' one-show/One.002
+fails "--motion-zoom goes with --motion" "$lumora" make-show --name M --pictures one --motion-zoom 25 --saver saver32/Lumora.scr m2
+fails "--motion-zoom takes" "$lumora" make-show --name M --pictures one --motion --motion-zoom 41 --saver saver32/Lumora.scr m3
+echo "ok: moving pictures"
+
 # Without --saver: the saver tree that is built, and words on how to build one.
 mkdir -p tree/native tree/win64
 cp "$lumora" tree/native/lumora; cp saver64/Lumora.scr tree/win64/Lumora.scr

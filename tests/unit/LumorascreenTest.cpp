@@ -277,6 +277,35 @@ TEST_F(SurfaceFixture, ThreadedFramesAreBuiltOffTheMainThread) {
   for (const std::thread::id& id : builders) EXPECT_NE(id, std::this_thread::get_id());
 }
 
+// Threaded, a moving picture goes on moving after its transition, its frames made on the
+// animation thread, until a stop (or the next transition) ends them; a surface destroyed while
+// they run ends them too.
+TEST_F(SurfaceFixture, AMovingPictureMovesOnAfterItsTransitionUntilStopped) {
+  surface->SetBounds(0, 0, 160, 90);
+  Bitmap photo(400, 300, 0x606060);
+  photo.FillRect(200, 100, 220, 120, 0xFFFFFF);
+  Composition c;
+  Bitmap first;
+  auto moving = MakeMovingPicture(photo, LoadedSize{400, 300, {}, {}, false}, c, 160, 90, 0, nullptr,
+                                  MotionSettings{true, 40, true}, 3, 400, first);
+  surface->ShowMovingPicture(moving, first);
+  surface->Animate();
+  ASSERT_TRUE(ServeUntilComplete());
+  const Bitmap afterTransition = surface->ScreenBuffer();
+  host.queue.ServeUntil([&] { return !surface->ScreenBuffer().SameContent(afterTransition); }, 10s);
+  EXPECT_FALSE(surface->ScreenBuffer().SameContent(afterTransition));
+  EXPECT_NE(surface->LastFrameBuiltOn(), std::this_thread::get_id());
+  surface->Stop();
+  const Bitmap stopped = surface->ScreenBuffer();
+  host.queue.ServeUntil([] { return false; }, 60ms);
+  EXPECT_TRUE(surface->ScreenBuffer().SameContent(stopped));
+  // The next transition starts from the frame shown, and the new picture moves in turn.
+  surface->ShowMovingPicture(moving, first);
+  surface->Animate();
+  ASSERT_TRUE(ServeUntilComplete(2));
+  host.queue.ServeUntil([] { return false; }, 30ms);
+}
+
 // A window that shows only what it was asked to repaint: after every frame of threaded runs
 // over pictures of several sizes, centred, it shows what a whole repaint would.
 TEST(SurfaceRepaints, TheWindowShowsEveryFrameWhole) {

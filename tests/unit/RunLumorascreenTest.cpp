@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -644,6 +645,64 @@ TEST_F(DriverFixture, ScrambledPicturesAreShownWithoutAClearCopy) {
   // The file-to-file operation is its own inverse.
   ASSERT_TRUE(TRunLumorascreen::UnscrambleFile(files, dir.Path() + "secret.bmp", dir.Path() + "clear.bmp"));
   EXPECT_EQ(dir.Read("clear.bmp"), WriteBmp24(test::CodedPicture(8, 6, true)));
+}
+
+// A moving picture, in place on a virtual clock: one grey photo with a white mark, filling a
+// screen of another shape. Sampled every 40 ms once its transition is over, the mark moves one
+// way, by fractions of a pixel that change smoothly (whole-pixel steps would jump by about one
+// between samples); no frame shows the background; the interval is still the interval.
+TEST_F(DriverFixture, AMovingPictureMovesSmoothlyAndFillsTheScreen) {
+  Bitmap photo(1200, 900, 0x606060);
+  photo.FillRect(700, 400, 706, 406, 0xFFFFFF);
+  data.Settings.Pictures.Add(dir.Write("mark.bmp", WriteBmp24(photo)));
+  data.Settings.Motion = true;
+  data.Settings.ImageInterval = 10;
+  data.Settings.BackgroundColor = 0xFF0000;
+  data.Settings.Position = 0;
+  surface->SetBounds(0, 0, 480, 270);
+  Start();
+  Turns(1);
+  const uint64_t firstTurn = host.Now();
+  std::vector<std::pair<double, double>> marks;
+  int transitionsLater = 0;
+  while (host.Now() < firstTurn + 9800) {
+    host.Advance(40);
+    if (surface->Animating()) {
+      transitionsLater += host.Now() > firstTurn + 2000;
+      continue;
+    }
+    const Bitmap& frame = surface->PaintBuffer();
+    double sum = 0, sx = 0, sy = 0;
+    int background = 0;
+    for (int y = 0; y < frame.Height(); ++y)
+      for (int x = 0; x < frame.Width(); ++x) {
+        const TColor c = frame.Pixel(x, y);
+        background += c == 0xFF0000;
+        const double v = std::max(0.0, double(c & 0xFF) - 0x60);
+        sum += v;
+        sx += v * (x + 0.5);
+        sy += v * (y + 0.5);
+      }
+    ASSERT_EQ(background, 0) << "at " << host.Now();
+    ASSERT_GT(sum, 0);
+    marks.push_back({sx / sum, sy / sum});
+  }
+  ASSERT_GT(marks.size(), 200u);
+  EXPECT_EQ(transitionsLater, 0);  // the next turn waits for the interval
+  double direction[2] = {0, 0}, travelled = 0, worst = 0;
+  for (size_t i = 1; i < marks.size(); ++i) {
+    const double step[2] = {marks[i].first - marks[i - 1].first, marks[i].second - marks[i - 1].second};
+    for (int a = 0; a < 2; ++a) {
+      if (direction[a] == 0 && std::abs(step[a]) > 0.02) direction[a] = step[a];
+      ASSERT_GE(step[a] * direction[a], -0.02) << "back at sample " << i;
+    }
+    travelled += std::hypot(step[0], step[1]);
+    if (i > 1)
+      worst = std::max({worst, std::abs(step[0] - (marks[i - 1].first - marks[i - 2].first)),
+                        std::abs(step[1] - (marks[i - 1].second - marks[i - 2].second))});
+  }
+  EXPECT_GT(travelled, 10) << "it does move";
+  EXPECT_LT(worst, 0.25) << "travelled " << travelled;
 }
 
 }  // namespace
