@@ -42,11 +42,18 @@ expect_stay() {  # name [xdotool arguments that end the show; Escape unless give
 moves() { for i in $(seq "$1"); do xdotool mousemove $((100 + i * 7)) $((100 + i * 5)); done; }
 
 # The first picture where it belongs: 300 x 300, centred on the 1024 x 768 screen.
+# On a busy machine its transition may still run at the first look: it is looked at again.
 start_show
-import -window root -crop 300x300+362+234 +repage "$work/placed.png"
-error=$(compare -metric RMSE "$work/placed.png" "Small Sun.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+close_enough() { python3 -c "import sys; sys.exit(0 if float('$1') < 0.03 else 1)"; }
+for _ in $(seq 20); do
+  import -window root -crop 300x300+362+234 +repage "$work/placed.png"
+  # compare exits non-zero for pictures that differ at all: its figure is what counts.
+  error=$( (compare -metric RMSE "$work/placed.png" "Small Sun.jpg" null: 2>&1 || true) | sed 's/.*(\(.*\))/\1/')
+  close_enough "$error" && break
+  sleep 0.5
+done
 echo "the shown picture differs from the file by $error (RMSE, 0 to 1)"
-python3 -c "import sys; sys.exit(0 if float('$error') < 0.03 else 1)"
+close_enough "$error"
 moves 20; expect_stay "default: moving the mouse"
 start_show; xdotool key space; expect_end "default: a key"
 start_show; xdotool click 1; expect_end "default: a click"
