@@ -11,8 +11,10 @@
 # measure instead of this tree's). With --4k: one 3840x2160 monitor (the dummy X.Org output), at
 # EffectSpeed2 1, once with every style and once with the wipes 5, 6 and 7 only. Each run also
 # reports its paints (their median time and the share of the screen they put on the window),
-# its timer calls (the show's turns) and the display refresh the saver found.
-#   scripts/measure-frames.sh [--monitors | --styles "S ..." | --4k]
+# its timer calls (the show's turns) and the display refresh the saver found. With --motion: a
+# show whose pictures move (Motion=1) at EffectSpeed2 3 with ImageInterval 3: the periods of the
+# frames between transitions too.
+#   scripts/measure-frames.sh [--monitors | --styles "S ..." | --4k | --motion]
 set -euo pipefail
 runs="1 3 1-music"
 if [ "${1:-}" = --monitors ]; then
@@ -21,6 +23,8 @@ if [ "${1:-}" = --monitors ]; then
 elif [ "${1:-}" = --4k ]; then
   export LUMORA_MONITORS=3840x2160
   runs="1 1-style5,6,7"
+elif [ "${1:-}" = --motion ]; then
+  runs="3-motion"
 elif [ "${1:-}" = --styles ]; then
   runs=""
   for style in ${2:?styles to measure}; do runs="$runs 1-style$style"; done
@@ -54,14 +58,15 @@ cd "$work"
 for run in $runs; do
   speed=${run%%-*}
   music=0
-  only=""
+  only="" motion=0 interval=1
   case "$run" in *-style*) only=${run#*-style} ;; esac
+  [ "$run" = "$speed-motion" ] && motion=1 interval=3
   if [ "$run" = "$speed-music" ]; then
     music=1
     pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-null-sink --load=module-native-protocol-unix
     wineserver -k >/dev/null 2>&1 || true
   fi
-  { printf '[Set]\r\nImageInterval=1\r\nStetchImage=1\r\nEffectSpeed2=%s\r\n' "$speed"
+  { printf '[Set]\r\nImageInterval=%s\r\nStetchImage=1\r\nEffectSpeed2=%s\r\nMotion=%s\r\n' "$interval" "$speed" "$motion"
     printf 'PlayMusic=%s\r\nLoopMusic=1\r\n[Music]\r\ntone-a.mp3=1\r\n[Pictures]\r\n' "$music"
     for f in *.jpg; do printf '%s=1\r\n' "$f"; done
     if [ -n "$only" ]; then
@@ -71,7 +76,7 @@ for run in $runs; do
   export LUMORA_FRAME_LOG="$(winpath "$work/frames-$run.log")" LUMORA_MUSIC_LOG="$work/music-$run.log"
   wine Frames.scr /s &
   pid=$!
-  sleep 12
+  sleep $((motion ? 20 : 12))
   xdotool key Escape
   wait "$pid" || true
   [ "$music" = 1 ] && echo "tracks started during the run: $(grep -c ' mpeg ' "$work/music-$run.log" || true)"
@@ -97,6 +102,12 @@ print(f"{sys.argv[4]}EffectSpeed2 {sys.argv[2]} (Delay {delay} ms){' with music'
       f"median {statistics.median(periods)} ms, mean {statistics.mean(periods):.1f} ms, "
       f"90th percentile {periods[int(len(periods) * 0.9)]} ms, 99th {periods[int(len(periods) * 0.99)]} ms, "
       f"max {periods[-1]} ms")
+# The frames of moving pictures between transitions: "moving tick preciseMs".
+moving = [float(l.split()[2]) for l in open(sys.argv[1]) if l.startswith("moving ")]
+held = sorted(round(b - a, 1) for a, b in zip(moving, moving[1:]) if b - a < 200)
+if held:
+    print(f"  moving pictures between transitions: {len(held)} frame periods, median {statistics.median(held)} ms, "
+          f"90th percentile {held[int(len(held) * 0.9)]} ms, 99th {held[int(len(held) * 0.99)]} ms, max {held[-1]} ms")
 refresh = [l.split() for l in open(sys.argv[1]) if l.startswith("refresh ")]
 if refresh:
     print(f"  display refresh found: {refresh[-1][2]} ms ({' '.join(refresh[-1][3:])})")

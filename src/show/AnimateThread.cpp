@@ -102,7 +102,10 @@ void TAnimateThread::Execute() {
         owner_.BuildFrame(false);
         SleepUntil(due);
         if (terminated_) break;
-        queue.Send([this] { owner_.ShowFrame(); });
+        queue.Send([this] {
+          owner_.ShowFrame();
+          if (!owner_.destroying_ && owner_.OnMovingFrame) owner_.OnMovingFrame(owner_);
+        });
       }
     } catch (...) {
     }

@@ -147,6 +147,7 @@ void TCustomLumorascreen::MotionStep() {
   if (animating_ || threaded_ || !moving_ || screen_.Empty()) return;
   frameTime_ = host_.PreciseTime();
   RenderFrame();
+  if (OnMovingFrame) OnMovingFrame(*this);
 }
 
 void TCustomLumorascreen::StopMotion() {

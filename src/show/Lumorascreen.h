@@ -150,6 +150,8 @@ class TCustomLumorascreen {
   }
 
   TNotifyEvent OnChange, OnProgress, OnComplete, OnMouseEnter, OnMouseLeave;
+  // After each frame of a moving picture shown between transitions.
+  TNotifyEvent OnMovingFrame;
   // The frame hooks get the frame being built as their screen. A run started while any of
   // them is set builds its frames on the main thread; others build them on the animation
   // thread and only show them on the main one.

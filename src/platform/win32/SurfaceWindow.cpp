@@ -64,6 +64,10 @@ void SurfaceWindow::StartFrameLog(int index) {
     std::fflush(frameLog_);
     if (previous) previous(s);
   };
+  surface_->OnMovingFrame = [this](TCustomLumorascreen&) {
+    std::fprintf(frameLog_, "moving %lu %.3f\n", GetTickCount(), PreciseTime());
+    std::fflush(frameLog_);
+  };
 }
 
 Timer& SurfaceWindow::MakeTimer() {
