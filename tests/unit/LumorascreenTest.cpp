@@ -306,6 +306,35 @@ TEST_F(SurfaceFixture, AMovingPictureMovesOnAfterItsTransitionUntilStopped) {
   host.queue.ServeUntil([] { return false; }, 30ms);
 }
 
+// Every style brings a moving picture in, forward and reversed: each run completes on the
+// moving picture, nothing of the old one left.
+TEST_F(SurfaceFixture, EveryStyleBringsAMovingPictureIn) {
+  surface->SetThreaded(false);
+  surface->SetStep(10);
+  surface->SetBounds(0, 0, 48, 27);
+  Bitmap photo(120, 90, 0x606060);
+  photo.FillRect(50, 30, 60, 40, 0xFFFFFF);
+  Composition c;
+  Bitmap first;
+  auto moving = MakeMovingPicture(photo, LoadedSize{120, 90, {}, {}, false}, c, 48, 27, 0, nullptr,
+                                  MotionSettings{true, 20, true}, 9, 1000, first);
+  for (int style = 1; style <= 127; ++style)
+    for (bool reverse : {false, true}) {
+      surface->SetPicture({Bitmap(48, 27, 0x00FF00)});
+      surface->SetStyle(0);
+      surface->Animate();  // the old picture, whole
+      surface->SetStyle(static_cast<uint8_t>(style));
+      surface->SetReverse(reverse);
+      surface->ShowMovingPicture(moving, first);
+      const int before = completions;
+      surface->Animate();
+      ASSERT_EQ(completions, before + 1) << style;
+      const Bitmap& screen = surface->ScreenBuffer();
+      for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) ASSERT_NE(screen.Pixel(x, y), 0x00FF00u) << style << " " << reverse;
+    }
+}
+
 // A window that shows only what it was asked to repaint: after every frame of threaded runs
 // over pictures of several sizes, centred, it shows what a whole repaint would.
 TEST(SurfaceRepaints, TheWindowShowsEveryFrameWhole) {
