@@ -6,8 +6,17 @@ set -euo pipefail
 scr=$1 here=$2 samples=$3 acp_probe=$4
 # A prefix of its own, made under the Japanese locale: Wine takes its code page from it.
 LUMORA_WINE_PREFIX=prefix-ja
+# The locale is compiled once, beside and then moved into place: one cut short is never taken
+# for one that works, and one that does not work is compiled again.
 localedir="$LUMORA_WINE_STATE/locale"
-[ -d "$localedir/ja_JP.UTF-8" ] || { mkdir -p "$localedir"; localedef -i ja_JP -f UTF-8 "$localedir/ja_JP.UTF-8"; }
+if ! LOCPATH=$localedir LC_ALL=ja_JP.UTF-8 python3 -c 'import locale; locale.setlocale(locale.LC_ALL, "")' 2>/dev/null; then
+  mkdir -p "$localedir"
+  rm -rf "$localedir/ja_JP.UTF-8"
+  fresh=$(mktemp -d "$localedir/.fresh.XXXXXX")
+  localedef -i ja_JP -f UTF-8 "$fresh/ja_JP.UTF-8"
+  mv "$fresh/ja_JP.UTF-8" "$localedir/"
+  rmdir "$fresh"
+fi
 export LOCPATH=$localedir LC_ALL=ja_JP.UTF-8
 source "$here/wine-env.sh"
 wine_env_work codepage
