@@ -53,6 +53,14 @@ struct SurfaceFixture : ::testing::Test {
   bool ServeUntilComplete(int count = 1) {
     return host.queue.ServeUntil([&] { return completions >= count; }, 10s);
   }
+  // A grey 4:3 photo with a white mark, moving over a w x h surface (filling it) for ms.
+  static std::shared_ptr<MovingPicture> MarkedMovingPicture(int w, int h, int zoom, double ms, Bitmap& first) {
+    Bitmap photo(2 * w + 80, (2 * w + 80) * 3 / 4, 0x606060);
+    photo.FillRect(photo.Width() / 2, photo.Height() / 3, photo.Width() / 2 + 10, photo.Height() / 3 + 10, 0xFFFFFF);
+    Composition c;
+    return MakeMovingPicture(photo, LoadedSize{photo.Width(), photo.Height(), {}, {}, false}, c, w, h, 0, nullptr,
+                             MotionSettings{true, zoom, true}, 3, ms, first);
+  }
   std::vector<int> Expected(int from, int to, int step) {
     std::vector<int> v;
     for (int p = from; step > 0 ? p < to : p > to; p += step) v.push_back(p);
@@ -282,12 +290,8 @@ TEST_F(SurfaceFixture, ThreadedFramesAreBuiltOffTheMainThread) {
 // they run ends them too.
 TEST_F(SurfaceFixture, AMovingPictureMovesOnAfterItsTransitionUntilStopped) {
   surface->SetBounds(0, 0, 160, 90);
-  Bitmap photo(400, 300, 0x606060);
-  photo.FillRect(200, 100, 220, 120, 0xFFFFFF);
-  Composition c;
   Bitmap first;
-  auto moving = MakeMovingPicture(photo, LoadedSize{400, 300, {}, {}, false}, c, 160, 90, 0, nullptr,
-                                  MotionSettings{true, 40, true}, 3, 400, first);
+  auto moving = MarkedMovingPicture(160, 90, 40, 400, first);
   surface->ShowMovingPicture(moving, first);
   surface->Animate();
   ASSERT_TRUE(ServeUntilComplete());
@@ -312,12 +316,8 @@ TEST_F(SurfaceFixture, EveryStyleBringsAMovingPictureIn) {
   surface->SetThreaded(false);
   surface->SetStep(10);
   surface->SetBounds(0, 0, 48, 27);
-  Bitmap photo(120, 90, 0x606060);
-  photo.FillRect(50, 30, 60, 40, 0xFFFFFF);
-  Composition c;
   Bitmap first;
-  auto moving = MakeMovingPicture(photo, LoadedSize{120, 90, {}, {}, false}, c, 48, 27, 0, nullptr,
-                                  MotionSettings{true, 20, true}, 9, 1000, first);
+  auto moving = MarkedMovingPicture(48, 27, 20, 1000, first);
   for (int style = 1; style <= 127; ++style)
     for (bool reverse : {false, true}) {
       surface->SetPicture({Bitmap(48, 27, 0x00FF00)});
