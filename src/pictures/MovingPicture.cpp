@@ -26,7 +26,7 @@ std::shared_ptr<MovingPicture> MakeMovingPicture(Bitmap decoded, const LoadedSiz
   auto m = std::make_shared<MovingPicture>();
   const int32_t ownW = std::max(own.Width, 1), ownH = std::max(own.Height, 1);
   const Rect client{0, 0, w, h};
-  const Rect place = MotionDestination(ownW, ownH, client, motion.Fill);
+  const Rect place = MotionDestination(ownW, ownH, client, motion.Fill, c.FitAlways);
   int32_t keptW = 0, keptH = 0;
   MotionKeptSize(ownW, ownH, place.Width(), place.Height(), motion.ZoomPercent, keptW, keptH);
   // Decoded larger than needed (or at its own size), it is shrunk by averaging once here.

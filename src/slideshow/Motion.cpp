@@ -35,9 +35,10 @@ void LargestFraming(int32_t pw, int32_t ph, int32_t dw, int32_t dh, double& w, d
 
 }  // namespace
 
-Rect MotionDestination(int32_t pw, int32_t ph, const Rect& area, bool fill) {
+Rect MotionDestination(int32_t pw, int32_t ph, const Rect& area, bool fill, bool enlarge) {
   if (fill || pw <= 0 || ph <= 0) return area;
-  const double scale = std::min(static_cast<double>(area.Width()) / pw, static_cast<double>(area.Height()) / ph);
+  double scale = std::min(static_cast<double>(area.Width()) / pw, static_cast<double>(area.Height()) / ph);
+  if (!enlarge) scale = std::min(scale, 1.0);
   const int32_t w = std::clamp(static_cast<int32_t>(std::lround(pw * scale)), 1, std::max(area.Width(), 1));
   const int32_t h = std::clamp(static_cast<int32_t>(std::lround(ph * scale)), 1, std::max(area.Height(), 1));
   const int32_t left = area.Left + (area.Width() - w) / 2, top = area.Top + (area.Height() - h) / 2;

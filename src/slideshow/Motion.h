@@ -52,9 +52,9 @@ class MotionPath {
   Rect destination_;
 };
 
-// Where a picture moves: the whole area when filling (or when the picture has the area's
-// shape), else the fitted picture's place (fitted, enlarged if need be, centred).
-Rect MotionDestination(int32_t pw, int32_t ph, const Rect& area, bool fill);
+// Where a picture moves: the whole area when filling, else the fitted picture's place, centred
+// (a smaller picture enlarged only when the show enlarges pictures).
+Rect MotionDestination(int32_t pw, int32_t ph, const Rect& area, bool fill, bool enlarge);
 
 // Draws the framing of picture into dst's destination rectangle, each pixel a weighted average
 // of the picture around it, at fractional positions. scale: the picture's pixels per pixel of the framing's units (a

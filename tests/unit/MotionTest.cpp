@@ -20,7 +20,7 @@ TEST(MotionPath, FramingsStayInsideMoveEvenlyAndZoomWithinTheLimits) {
       for (int32_t zoom : {1, 12, 40, 0, 99})
         for (uint32_t seed = 1; seed <= 24; ++seed) {
           SCOPED_TRACE(testing::Message() << p.pw << "x" << p.ph << " fill " << fill << " zoom " << zoom << " seed " << seed);
-          const Rect d = MotionDestination(p.pw, p.ph, screen, fill);
+          const Rect d = MotionDestination(p.pw, p.ph, screen, fill, true);
           const MotionPath path(p.pw, p.ph, d, zoom, seed);
           const double aspect = double(d.Width()) / d.Height(), keep = 1 - std::clamp(zoom, 1, 40) / 100.0;
           double minW = 1e9, maxW = 0;
@@ -50,6 +50,14 @@ TEST(MotionPath, FramingsStayInsideMoveEvenlyAndZoomWithinTheLimits) {
           }
           ASSERT_LT(std::abs(f[1].W - f[0].W), std::abs(f[100].W - f[99].W) / 5 + 1e-12);
         }
+}
+
+TEST(MotionPath, PlacesFilledOrFittedAsTheShowFitsPictures) {
+  const Rect screen{0, 0, 1920, 1080};
+  EXPECT_EQ(MotionDestination(40, 30, screen, true, false), screen);  // filling: always the screen
+  EXPECT_EQ(MotionDestination(40, 30, screen, false, false), (Rect{940, 525, 980, 555}));
+  EXPECT_EQ(MotionDestination(40, 30, screen, false, true), (Rect{240, 0, 1680, 1080}));
+  EXPECT_EQ(MotionDestination(3000, 4000, screen, false, false), (Rect{555, 0, 1365, 1080}));
 }
 
 TEST(MotionPath, PortraitsOnALandscapeScreenPanDownTheirHeight) {
