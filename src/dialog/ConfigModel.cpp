@@ -52,7 +52,10 @@ std::string MemoText(const std::string& file) {
 
 }  // namespace
 
-void ApplyEnablingRule(ConfigDialogState& state) { state.EventBoxesEnabled = !state.ShowCursor && !state.EscKey; }
+void ApplyEnablingRule(ConfigDialogState& state) {
+  state.EventBoxesEnabled = !state.ShowCursor && !state.EscKey;
+  state.MotionBoxesEnabled = state.Motion;
+}
 
 ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::string>& readme) {
   ConfigDialogState state;
@@ -74,6 +77,14 @@ ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::st
   if (state.CaptionVisible) state.ShowCaption = !s.ForceHide;
   if (state.PlayMusicVisible) state.PlayMusic = s.PlayMusic;
 
+  // Values the show reads as another are shown as that one.
+  state.MonitorLayout = s.ShowMonitorLayout >= 0 && s.ShowMonitorLayout <= 2 ? s.ShowMonitorLayout : 0;
+  state.CaptionFromMetadata = s.CaptionFromMetadata;
+  state.RememberOrder = s.RememberOrder >= 0 && s.RememberOrder <= 2 ? s.RememberOrder : 1;
+  state.Motion = s.Motion;
+  state.MotionZoom = kMotionZoomRange.Clamp(s.MotionZoom);
+  state.MotionFill = s.MotionFill;
+
   state.MouseMove = s.MouseMove;
   state.MousePress = s.MousePress;
   state.Keyboard = s.KeyboardPress;
@@ -83,7 +94,7 @@ ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::st
 
   state.PoweredByVisible = !s.HideLumoraText;
   if (s.NoUserSetting) {
-    state.TabVisible = {false, false, !state.Readme.empty()};
+    state.TabVisible = {false, false, !state.Readme.empty(), false};
     state.ActiveTab = state.TabVisible[kTabReadme] ? kTabReadme : -1;
   }
   state.CaptionLabelVisible = !s.HideLumoraText;
@@ -102,7 +113,8 @@ ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::st
   return state;
 }
 
-void StoreConfig(const ConfigDialogState& state, TSaverSetting& s) {
+std::vector<const SettingKey*> StoreConfig(const ConfigDialogState& opened, const ConfigDialogState& state,
+                                           TSaverSetting& s) {
   s.MouseMove = state.MouseMove;
   s.MousePress = state.MousePress;
   s.KeyboardPress = state.Keyboard;
@@ -115,6 +127,20 @@ void StoreConfig(const ConfigDialogState& state, TSaverSetting& s) {
   s.EffectSpeed2 = state.Speed;
   s.PlayMusic = state.PlayMusic;
   s.ForceHide = !state.ShowCaption;
+
+  std::vector<const SettingKey*> changed;
+  auto own = [&](const char* key, auto value, auto opening, auto& field) {
+    if (value == opening) return;
+    field = value;
+    changed.push_back(FindSettingKey(key));
+  };
+  own("MonitorLayout", state.MonitorLayout, opened.MonitorLayout, s.ShowMonitorLayout);
+  own("CaptionFromMetadata", state.CaptionFromMetadata, opened.CaptionFromMetadata, s.CaptionFromMetadata);
+  own("RememberOrder", state.RememberOrder, opened.RememberOrder, s.RememberOrder);
+  own("Motion", state.Motion, opened.Motion, s.Motion);
+  own("MotionZoom", state.MotionZoom, opened.MotionZoom, s.MotionZoom);
+  own("MotionFill", state.MotionFill, opened.MotionFill, s.MotionFill);
+  return changed;
 }
 
 std::optional<std::string> LinkToOpen(const std::string& target) {

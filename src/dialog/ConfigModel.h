@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/SaverSetting.h"
 
@@ -21,6 +22,7 @@ struct SpinRange {
 };
 inline constexpr SpinRange kIntervalRange{1, 1000};
 inline constexpr SpinRange kSpeedRange{1, 5};
+inline constexpr SpinRange kMotionZoomRange{1, 40};
 
 struct NamedColour {
   const char* Name;
@@ -36,7 +38,14 @@ std::optional<size_t> NamedColourIndex(TColor colour);
 inline constexpr size_t kCustomColourIndex = 16;
 inline size_t ColourEntry(TColor colour) { return NamedColourIndex(colour).value_or(kCustomColourIndex); }
 
-enum ConfigTab { kTabOptions = 0, kTabExit = 1, kTabReadme = 2 };
+enum ConfigTab { kTabOptions = 0, kTabExit = 1, kTabReadme = 2, kTabMore = 3 };
+inline constexpr int kTabCount = 4;
+
+// The drop-downs of "More Options", an entry for each value of the key in value order.
+inline constexpr std::array<const char*, 3> kMonitorLayoutEntries = {"Each monitor its own show", "Main monitor only",
+                                                                    "One show across all"};
+inline constexpr std::array<const char*, 3> kRememberOrderEntries = {"Start afresh", "Go on with the shuffle",
+                                                                    "Go on, in list order too"};
 
 struct ConfigDialogState {
   // The banner and the links.
@@ -46,7 +55,7 @@ struct ConfigDialogState {
   bool PoweredByVisible = true;     // "- Powered by" and the vendor's link
   bool CaptionLabelVisible = true;  // the title in the drawn title bar
   std::string Readme;               // lines joined with CR LF
-  std::array<bool, 3> TabVisible{true, true, true};
+  std::array<bool, kTabCount> TabVisible{true, true, true, true};
   int ActiveTab = kTabOptions;      // -1: no page shown
 
   // "Options".
@@ -61,14 +70,27 @@ struct ConfigDialogState {
   // "Exit Conditions".
   bool MouseMove = false, MousePress = false, Keyboard = false, ShowCursor = false, EscKey = false;
   bool EventBoxesEnabled = true;
+
+  // "More Options": keys of our own, each shown as the show reads it.
+  int32_t MonitorLayout = 0;  // the entry of kMonitorLayoutEntries
+  bool CaptionFromMetadata = false;
+  int32_t RememberOrder = 1;  // the entry of kRememberOrderEntries
+  bool Motion = false;
+  int32_t MotionZoom = 12;
+  bool MotionFill = true;
+  bool MotionBoxesEnabled = false;  // zoom and fill mean something only with motion on
 };
 
 // FormShow: the state the dialog opens with. readme: the builder's readme.txt, if any.
 ConfigDialogState ShowConfig(const TSaverSetting& settings, const std::optional<std::string>& readme);
-// The enabling rule of the three event boxes.
+// The enabling rules of the three event boxes and of the motion controls.
 void ApplyEnablingRule(ConfigDialogState& state);
-// What OK stores, in the dialog's order; every mapped setting, shown or not.
-void StoreConfig(const ConfigDialogState& state, TSaverSetting& settings);
+// What OK stores, in the dialog's order; every mapped setting, shown or not. The keys of our
+// own are stored only where their control differs from what the dialog opened with (opened):
+// those keys are returned, for the save to write besides its own, so that a show that never
+// had such a key keeps not having it.
+std::vector<const SettingKey*> StoreConfig(const ConfigDialogState& opened, const ConfigDialogState& state,
+                                           TSaverSetting& settings);
 // A crafted data file must not be able to start a program through a link: only web and
 // mail addresses are handed to the shell. A web address written without its scheme
 // ("www.example.org/page") is opened as http; anything else is nothing to open.

@@ -121,13 +121,20 @@ const std::vector<const SettingKey*>& SaveOrder() {
         "Build_DisableSetupPrompt", "Build_AddPassword", "Build_AddNagWindow", "NoUserSetting",
         "Back_Mode_UseColor", "Back_Image_UseTiled", "Back_Image_Filename", "Back_Image_Path",
         "MediaPlayerMp3", "TransparentMode", "TransparentModeColor"};
-    std::unordered_map<std::string, const SettingKey*> byName;
-    for (const SettingKey& k : SettingKeys()) byName[k.Name] = &k;
     std::vector<const SettingKey*> v;
-    for (const char* n : names) v.push_back(byName.at(n));
+    for (const char* n : names) v.push_back(FindSettingKey(n));
     return v;
   }();
   return order;
+}
+
+const SettingKey* FindSettingKey(std::string_view name) {
+  static const std::unordered_map<std::string_view, const SettingKey*> byName = [] {
+    std::unordered_map<std::string_view, const SettingKey*> m;
+    for (const SettingKey& k : SettingKeys()) m[k.Name] = &k;
+    return m;
+  }();
+  return byName.at(name);
 }
 
 TransitionSet DefaultTransitions() {
@@ -190,10 +197,12 @@ void LoadSettings(TSaverSetting& s, const IniFile& data, const std::string& buil
   s.Back_Image_Path = data.ReadString("Set", "Back_Image_Path", builderFolder + "background\\");
 }
 
-bool SaveSettings(const TSaverSetting& s, IniFile& data) {
+bool SaveSettings(const TSaverSetting& s, IniFile& data, const std::vector<const SettingKey*>& alsoWrite) {
   std::vector<IniDocument::Write> writes;
-  writes.reserve(SaveOrder().size());
-  for (const SettingKey* k : SaveOrder()) {
+  writes.reserve(SaveOrder().size() + alsoWrite.size());
+  std::vector<const SettingKey*> keys = SaveOrder();
+  keys.insert(keys.end(), alsoWrite.begin(), alsoWrite.end());
+  for (const SettingKey* k : keys) {
     std::string text = KeyValueText(s, *k);
     // A text as it was read stays as the file holds it: a read gives at most 2047
     // characters (and drops a pair of quotes), so writing it back could cut it.

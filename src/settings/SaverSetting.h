@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -103,6 +104,8 @@ struct SettingKey {
 const std::vector<SettingKey>& SettingKeys();
 // In the order the save writes them.
 const std::vector<const SettingKey*>& SaveOrder();
+// The key of that name; it must be one.
+const SettingKey* FindSettingKey(std::string_view name);
 
 // The styles on before the data file is read: 1 to 118 and 123 to 127.
 TransitionSet DefaultTransitions();
@@ -110,8 +113,8 @@ TransitionSet DefaultTransitions();
 // Fills every field but the media lists and TempImagePath.
 void LoadSettings(TSaverSetting& s, const IniFile& data, const std::string& builderFolder);
 
-// Writes the saved keys in one replacement of the file; false when the file could not be
-// written, which then stays as it was.
-bool SaveSettings(const TSaverSetting& s, IniFile& data);
+// Writes the saved keys, and then those of alsoWrite, in one replacement of the file; false
+// when the file could not be written, which then stays as it was.
+bool SaveSettings(const TSaverSetting& s, IniFile& data, const std::vector<const SettingKey*>& alsoWrite = {});
 
 }  // namespace lumora

@@ -1,6 +1,7 @@
 // The settings dialog's model: what it shows, the enabling rule, the links, what OK stores.
 #include <gtest/gtest.h>
 
+#include "MemoryFileSystem.h"
 #include "dialog/ConfigModel.h"
 
 namespace lumora {
@@ -42,7 +43,7 @@ TEST(ConfigModel, ShowsTheSettingsAndOkStoresThemBack) {
   state.ShowCaption = false;
   state.EscKey = true;
   TSaverSetting stored = s;
-  StoreConfig(state, stored);
+  EXPECT_TRUE(StoreConfig(ShowConfig(s, std::nullopt), state, stored).empty());
   EXPECT_FALSE(stored.StetchImage);
   EXPECT_TRUE(stored.RandomImage);
   EXPECT_EQ(stored.ImageInterval, 2000);
@@ -61,7 +62,7 @@ TEST(ConfigModel, HiddenBoxesStillStore) {
   ConfigDialogState state = ShowConfig(s, std::nullopt);
   EXPECT_FALSE(state.PlayMusicVisible);
   EXPECT_FALSE(state.CaptionVisible);
-  StoreConfig(state, s);
+  StoreConfig(state, state, s);
   EXPECT_FALSE(s.PlayMusic);  // the hidden box stays unchecked
   EXPECT_TRUE(s.ForceHide);
 }
@@ -77,7 +78,7 @@ TEST(ConfigModel, OutOfRangeNumbersAreClampedAndTheAuthorsColourIsKept) {
   EXPECT_EQ(state.BackColour, 0x202020u);
   EXPECT_EQ(ColourEntry(state.BackColour), kCustomColourIndex);
   EXPECT_EQ(ColourEntry(0x808000), 6u);  // Teal
-  StoreConfig(state, s);
+  StoreConfig(state, state, s);
   EXPECT_EQ(s.ImageInterval, 1);
   EXPECT_EQ(s.EffectSpeed2, 5);
   EXPECT_EQ(s.BackgroundColor, 0x202020u);
@@ -102,7 +103,7 @@ TEST(ConfigModel, EnablingRuleKeepsTheCheckedStates) {
     ApplyEnablingRule(state);
     EXPECT_TRUE(state.EventBoxesEnabled);
     TSaverSetting stored;
-    StoreConfig(state, stored);
+    StoreConfig(state, state, stored);
     EXPECT_TRUE(stored.MouseMove && stored.MousePress);
   }
 }
@@ -161,11 +162,11 @@ TEST(ConfigModel, NoUserSettingAndHiddenVendorText) {
   TSaverSetting s = Typical();
   s.NoUserSetting = true;
   ConfigDialogState withReadme = ShowConfig(s, std::string("Line one\nLine two\r\nLine three"));
-  EXPECT_EQ(withReadme.TabVisible, (std::array<bool, 3>{false, false, true}));
+  EXPECT_EQ(withReadme.TabVisible, (std::array<bool, kTabCount>{false, false, true, false}));
   EXPECT_EQ(withReadme.ActiveTab, kTabReadme);
   EXPECT_EQ(withReadme.Readme, "Line one\r\nLine two\r\nLine three");
   ConfigDialogState without = ShowConfig(s, std::nullopt);
-  EXPECT_EQ(without.TabVisible, (std::array<bool, 3>{false, false, false}));
+  EXPECT_EQ(without.TabVisible, (std::array<bool, kTabCount>{false, false, false, false}));
   EXPECT_EQ(without.ActiveTab, -1);
 
   s.NoUserSetting = false;
@@ -174,7 +175,85 @@ TEST(ConfigModel, NoUserSettingAndHiddenVendorText) {
   ConfigDialogState hidden = ShowConfig(s, std::nullopt);
   EXPECT_FALSE(hidden.PoweredByVisible);
   EXPECT_FALSE(hidden.CaptionLabelVisible);
-  EXPECT_EQ(hidden.TabVisible, (std::array<bool, 3>{true, true, true}));
+  EXPECT_EQ(hidden.TabVisible, (std::array<bool, kTabCount>{true, true, true, true}));
+}
+
+// The tab of our own keys: each control shows the key as the show reads it (its default when
+// the file lacks it) and OK adds the key only when its control was changed.
+TEST(ConfigModel, OwnKeysAreWrittenOnlyWhenTheirControlChanged) {
+  constexpr const char* kData = "C:\\Savers\\Show.002";
+  const std::string file = "[Set]\r\nImageInterval=7\r\n[Caption]\r\nPosition=3\r\n";
+  struct Case {
+    const char* key;
+    const char* section;
+    void (*change)(ConfigDialogState&);
+    const char* written;
+  };
+  const Case cases[] = {
+      {"MonitorLayout", "Set", [](ConfigDialogState& d) { d.MonitorLayout = 2; }, "2"},
+      {"CaptionFromMetadata", "Caption", [](ConfigDialogState& d) { d.CaptionFromMetadata = true; }, "1"},
+      {"RememberOrder", "Set", [](ConfigDialogState& d) { d.RememberOrder = 0; }, "0"},
+      {"Motion", "Set", [](ConfigDialogState& d) { d.Motion = true; }, "1"},
+      {"MotionZoom", "Set", [](ConfigDialogState& d) { d.MotionZoom = 30; }, "30"},
+      {"MotionFill", "Set", [](ConfigDialogState& d) { d.MotionFill = false; }, "0"},
+      {nullptr, nullptr, [](ConfigDialogState&) {}, nullptr},  // nothing changed
+      // Changed and changed back: as it was.
+      {nullptr, nullptr, [](ConfigDialogState& d) { d.Motion = true; d.Motion = false; }, nullptr},
+  };
+  const char* const own[] = {"MonitorLayout", "CaptionFromMetadata", "RememberOrder", "Motion", "MotionZoom",
+                             "MotionFill"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key ? c.key : "none");
+    test::MemoryFileSystem files;
+    files.AddFile(kData, file);
+    IniFile data(files, kData);
+    TSaverSetting s;
+    LoadSettings(s, data, "D:\\Builder\\");
+    const ConfigDialogState opened = ShowConfig(s, std::nullopt);
+    EXPECT_EQ(opened.MonitorLayout, 0);
+    EXPECT_FALSE(opened.CaptionFromMetadata);
+    EXPECT_EQ(opened.RememberOrder, 1);
+    EXPECT_FALSE(opened.Motion);
+    EXPECT_FALSE(opened.MotionBoxesEnabled);
+    EXPECT_EQ(opened.MotionZoom, 12);
+    EXPECT_TRUE(opened.MotionFill);
+    ConfigDialogState state = opened;
+    c.change(state);
+    ASSERT_TRUE(SaveSettings(s, data, StoreConfig(opened, state, s)));
+    IniFile saved(files, kData);
+    for (const char* key : own) {
+      const char* section = std::string(key) == "CaptionFromMetadata" ? "Caption" : "Set";
+      if (c.key && std::string(key) == c.key)
+        EXPECT_EQ(saved.ReadValue(section, key), std::optional<std::string>(c.written));
+      else
+        EXPECT_EQ(saved.ReadValue(section, key), std::nullopt) << key;
+    }
+    EXPECT_EQ(saved.ReadInteger("Set", "ImageInterval", 0), 7);
+  }
+}
+
+TEST(ConfigModel, OwnKeysShowTheValueTheShowUses) {
+  TSaverSetting s = Typical();
+  s.ShowMonitorLayout = 7;  // read as 0
+  s.RememberOrder = -3;     // read as 1
+  s.MotionZoom = 99;        // read as 40
+  s.Motion = true;
+  ConfigDialogState opened = ShowConfig(s, std::nullopt);
+  EXPECT_EQ(opened.MonitorLayout, 0);
+  EXPECT_EQ(opened.RememberOrder, 1);
+  EXPECT_EQ(opened.MotionZoom, 40);
+  EXPECT_TRUE(opened.MotionBoxesEnabled);
+  // Left alone, the file's own values stay.
+  TSaverSetting stored = s;
+  EXPECT_TRUE(StoreConfig(opened, opened, stored).empty());
+  EXPECT_EQ(stored.ShowMonitorLayout, 7);
+  EXPECT_EQ(stored.MotionZoom, 99);
+  ConfigDialogState state = opened;
+  state.Motion = false;
+  ApplyEnablingRule(state);
+  EXPECT_FALSE(state.MotionBoxesEnabled);
+  ASSERT_EQ(StoreConfig(opened, state, stored).size(), 1u);
+  EXPECT_FALSE(stored.Motion);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ enum : int {
   kIdSpeed, kIdSpeedSpin, kIdPlayMusic, kIdCaption,
   kIdMouseMove = 1201, kIdMousePress, kIdKeyboard, kIdShowCursor, kIdEscKey,
   kIdMemo = 1301,
+  kIdMonitorLayout = 1501, kIdRememberOrder, kIdMetadata, kIdMotion, kIdZoom, kIdZoomSpin, kIdFill,
   kIdTextLumora = 1401, kIdAuthor, kIdWebsite, kIdTitle, kIdTextWebsite, kIdCaptionLabel,
 };
 
@@ -171,8 +172,8 @@ void TDistributeConfigForm::CreateControls() {
 
   tabs_ = make(WC_TABCONTROLA, "", WS_TABSTOP | WS_CLIPSIBLINGS, 29, 95, 397, 201, hwnd_, kIdTabs);
   RECT display{0, 0, 397, 201};
-  const char* titles[3] = {"Options", "Exit Conditions", "Readme"};
-  for (int i = 0; i < 3; ++i) {
+  const char* titles[kTabCount] = {"Options", "Exit Conditions", "Readme", "More Options"};
+  for (int i = 0; i < kTabCount; ++i) {
     TCITEMA item{};
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<char*>(titles[i]);
@@ -180,7 +181,7 @@ void TDistributeConfigForm::CreateControls() {
     tabOfPage_[i] = i;
   }
   TabCtrl_AdjustRect(tabs_, FALSE, &display);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kTabCount; ++i) {
     pages_[i] = CreateWindowExA(WS_EX_CONTROLPARENT, kPageClassName, titles[i], WS_CHILD | WS_CLIPSIBLINGS,
                                 29 + display.left, 95 + display.top, display.right - display.left,
                                 display.bottom - display.top, hwnd_, nullptr, instance, nullptr);
@@ -206,6 +207,12 @@ void TDistributeConfigForm::CreateControls() {
                       g.x + 112, g.y + 19, 69, 22 + 18 * 17, p, kIdBackcolor);
   for (const NamedColour& c : kNamedColours) SendMessageA(backcolorCb_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.Name));
   SendMessageA(backcolorCb_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kCustomColourEntry));
+  auto dropDown = [&](int x, int y, int w, int id, const auto& entries) {
+    HWND box = make("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, x, y, w,
+                    22 + 17 * static_cast<int>(entries.size()), p, id);
+    for (const char* entry : entries) SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    return box;
+  };
   auto spin = [&](int x, int y, int id, const SpinRange& range, HWND& edit, HWND& arrows) {
     edit = make("EDIT", "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, x, y, 57, 20, p, id);
     SetWindowLongA(edit, GWL_EXSTYLE, GetWindowLongA(edit, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
@@ -239,6 +246,21 @@ void TDistributeConfigForm::CreateControls() {
   GetClientRect(p, &page);
   memo_ = make("EDIT", "", ES_MULTILINE | ES_READONLY | WS_TABSTOP, 0, 0, page.right, page.bottom, p, kIdMemo);
 
+  // "More Options": the keys of our own, laid out as "Options" is.
+  p = pages_[kTabMore];
+  g = group("Several Monitors", 10, 15, 191, 46);
+  monitorCb_ = dropDown(g.x + 10, g.y + 16, 171, kIdMonitorLayout, kMonitorLayoutEntries);
+  g = group("At the Next Start", 10, 71, 191, 46);
+  rememberCb_ = dropDown(g.x + 10, g.y + 16, 171, kIdRememberOrder, kRememberOrderEntries);
+  g = group("Moving Pictures", 212, 15, 167, 102);
+  motionCheck_ = make("BUTTON", "Pan and zoom", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, g.x + 8, g.y + 20, 150, 17, p, kIdMotion);
+  zoomLabel_ = make("STATIC", "Zoom (%):", label, g.x + 8, g.y + 50, 80, 13, p, 0);
+  FitLabelToText(zoomLabel_);
+  spin(g.x + 92, g.y + 46, kIdZoom, kMotionZoomRange, zoomEdit_, zoomSpin_);
+  fillCheck_ = make("BUTTON", "Fill the screen", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, g.x + 8, g.y + 76, 150, 17, p, kIdFill);
+  metadataCheck_ = make("BUTTON", "Caption pictures from their own details", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
+                        20, 126, 300, 17, p, kIdMetadata);
+
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
   SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, 100);  // the dialog's hint delay
@@ -268,6 +290,7 @@ void TDistributeConfigForm::FormShow() {
   std::optional<std::string> readme;
   if (!data_.Location.BuilderFolder.empty()) readme = files_.ReadFile(data_.Location.BuilderFolder + "readme.txt");
   state_ = ShowConfig(data_.Settings, readme);
+  opened_ = state_;
 
   SetWindowTextA(authorLabel_, state_.AuthorText.c_str());
   SetWindowTextA(websiteLabel_, state_.WebsiteText.c_str());
@@ -293,16 +316,23 @@ void TDistributeConfigForm::FormShow() {
   SetChecked(showCursorCheck_, state_.ShowCursor);
   SetChecked(escKeyCheck_, state_.EscKey);
   ShowCursorCheckClick();
+  SendMessageA(monitorCb_, CB_SETCURSEL, state_.MonitorLayout, 0);
+  SendMessageA(rememberCb_, CB_SETCURSEL, state_.RememberOrder, 0);
+  SetChecked(metadataCheck_, state_.CaptionFromMetadata);
+  SetChecked(motionCheck_, state_.Motion);
+  SendMessageA(zoomSpin_, UDM_SETPOS32, 0, state_.MotionZoom);
+  SetChecked(fillCheck_, state_.MotionFill);
+  MotionCheckClick();
   ShowWindow(textWebsite_, state_.PoweredByVisible ? SW_SHOW : SW_HIDE);
   ShowWindow(textLumora_, state_.PoweredByVisible ? SW_SHOW : SW_HIDE);
   ShowWindow(captionLabel_, state_.CaptionLabelVisible ? SW_SHOW : SW_HIDE);
 
   // Hidden tabs leave the strip; the pages keep their own indexes.
-  for (int i = 2; i >= 0; --i) {
+  for (int i = kTabCount - 1; i >= 0; --i) {
     if (state_.TabVisible[i]) continue;
     SendMessageA(tabs_, TCM_DELETEITEM, tabOfPage_[i], 0);
     tabOfPage_[i] = -1;
-    for (int j = i + 1; j < 3; ++j)
+    for (int j = i + 1; j < kTabCount; ++j)
       if (tabOfPage_[j] > 0) --tabOfPage_[j];
   }
   if (state_.ActiveTab < 0) ShowWindow(tabs_, SW_HIDE);
@@ -323,7 +353,7 @@ void TDistributeConfigForm::FormShow() {
 }
 
 void TDistributeConfigForm::SelectPage(int tab) {
-  for (int i = 0; i < 3; ++i) ShowWindow(pages_[i], i == tab ? SW_SHOW : SW_HIDE);
+  for (int i = 0; i < kTabCount; ++i) ShowWindow(pages_[i], i == tab ? SW_SHOW : SW_HIDE);
   if (tab >= 0 && tabOfPage_[tab] >= 0) SendMessageA(tabs_, TCM_SETCURSEL, tabOfPage_[tab], 0);
 }
 
@@ -332,6 +362,12 @@ void TDistributeConfigForm::ShowCursorCheckClick() {
   state_.EscKey = Checked(escKeyCheck_);
   ApplyEnablingRule(state_);
   for (HWND box : {mouseMoveCheck_, mousePressCheck_, keyboardCheck_}) EnableWindow(box, state_.EventBoxesEnabled);
+}
+
+void TDistributeConfigForm::MotionCheckClick() {
+  state_.Motion = Checked(motionCheck_);
+  ApplyEnablingRule(state_);
+  for (HWND control : {zoomLabel_, zoomEdit_, zoomSpin_, fillCheck_}) EnableWindow(control, state_.MotionBoxesEnabled);
 }
 
 void TDistributeConfigForm::_BtnOKClick() {
@@ -348,9 +384,19 @@ void TDistributeConfigForm::_BtnOKClick() {
   state_.Speed = kSpeedRange.Read(WindowText(speedEdit_));
   state_.PlayMusic = Checked(playMusicCheck_);
   state_.ShowCaption = Checked(captionCheck_);
-  StoreConfig(state_, data_.Settings);
+  auto entry = [](HWND box, int32_t none) {
+    const LRESULT sel = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    return sel == CB_ERR ? none : static_cast<int32_t>(sel);
+  };
+  state_.MonitorLayout = entry(monitorCb_, opened_.MonitorLayout);
+  state_.RememberOrder = entry(rememberCb_, opened_.RememberOrder);
+  state_.CaptionFromMetadata = Checked(metadataCheck_);
+  state_.Motion = Checked(motionCheck_);
+  state_.MotionZoom = kMotionZoomRange.Clamp(kMotionZoomRange.Read(WindowText(zoomEdit_)));
+  state_.MotionFill = Checked(fillCheck_);
+  const std::vector<const SettingKey*> own = StoreConfig(opened_, state_, data_.Settings);
   // A failed save leaves the file as it was; the dialog closes all the same.
-  if (data_.DataFile) SaveSettings(data_.Settings, *data_.DataFile);
+  if (data_.DataFile) SaveSettings(data_.Settings, *data_.DataFile, own);
   DestroyWindow(hwnd_);
 }
 
@@ -365,7 +411,7 @@ void TDistributeConfigForm::_TextWebsiteClick(HWND label) {
 }
 
 void TDistributeConfigForm::ClampSpin(HWND edit) {
-  const SpinRange& range = edit == intervalEdit_ ? kIntervalRange : kSpeedRange;
+  const SpinRange& range = edit == intervalEdit_ ? kIntervalRange : edit == speedEdit_ ? kSpeedRange : kMotionZoomRange;
   const std::string text = WindowText(edit);
   const std::string clamped = std::to_string(range.Clamp(range.Read(text)));
   if (clamped != text) SetWindowTextA(edit, clamped.c_str());
@@ -446,8 +492,11 @@ LRESULT TDistributeConfigForm::OnCommand(WPARAM w, LPARAM l) {
     case kIdMouseMove: case kIdMousePress: case kIdKeyboard: case kIdShowCursor: case kIdEscKey:
       if (code == BN_CLICKED) ShowCursorCheckClick();
       return 0;
-    case kIdInterval: case kIdSpeed:
+    case kIdInterval: case kIdSpeed: case kIdZoom:
       if (code == EN_KILLFOCUS) ClampSpin(control);
+      return 0;
+    case kIdMotion:
+      if (code == BN_CLICKED) MotionCheckClick();
       return 0;
     case kIdBackcolor:
       if (code == CBN_SELCHANGE) OnColourChosen();
@@ -478,7 +527,7 @@ LRESULT TDistributeConfigForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
       const NMHDR* n = reinterpret_cast<const NMHDR*>(l);
       if (n->hwndFrom == tabs_ && n->code == TCN_SELCHANGE) {
         const int strip = static_cast<int>(SendMessageA(tabs_, TCM_GETCURSEL, 0, 0));
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kTabCount; ++i)
           if (tabOfPage_[i] == strip) SelectPage(i);
       }
       return 0;

@@ -34,6 +34,7 @@ class TDistributeConfigForm {
   void _BtnOKClick();
   void Button1Click();
   void ShowCursorCheckClick();
+  void MotionCheckClick();
   void _TextWebsiteClick(HWND label);
   void SelectPage(int tab);
   void OnColourChosen();
@@ -48,10 +49,10 @@ class TDistributeConfigForm {
 
   SaverData& data_;
   FileSystem& files_;
-  ConfigDialogState state_;
+  ConfigDialogState state_, opened_;
   HWND hwnd_ = nullptr, tabs_ = nullptr, tooltip_ = nullptr;
-  std::array<HWND, 3> pages_{};
-  std::array<int, 3> tabOfPage_{-1, -1, -1};  // index in the tab strip, -1 when hidden
+  std::array<HWND, kTabCount> pages_{};
+  std::array<int, kTabCount> tabOfPage_{-1, -1, -1, -1};  // index in the tab strip, -1 when hidden
   HWND textLumora_ = nullptr, authorLabel_ = nullptr, websiteLabel_ = nullptr, titleLabel_ = nullptr,
        textWebsite_ = nullptr, captionLabel_ = nullptr;
   HWND originalRadio_ = nullptr, stretchRadio_ = nullptr, normalizeRadio_ = nullptr, randomizeRadio_ = nullptr;
@@ -59,6 +60,8 @@ class TDistributeConfigForm {
        speedSpin_ = nullptr, playMusicCheck_ = nullptr, captionCheck_ = nullptr;
   HWND mouseMoveCheck_ = nullptr, mousePressCheck_ = nullptr, keyboardCheck_ = nullptr, showCursorCheck_ = nullptr,
        escKeyCheck_ = nullptr, memo_ = nullptr;
+  HWND monitorCb_ = nullptr, rememberCb_ = nullptr, metadataCheck_ = nullptr, motionCheck_ = nullptr,
+       zoomLabel_ = nullptr, zoomEdit_ = nullptr, zoomSpin_ = nullptr, fillCheck_ = nullptr;
   HFONT font_ = nullptr, titleFont_ = nullptr, linkFont_ = nullptr, vendorFont_ = nullptr;
   HBITMAP skin_ = nullptr;
   HBRUSH faceBrush_ = nullptr, skinBrush_ = nullptr;
