@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
@@ -40,5 +41,10 @@ std::optional<std::string> CodePageCharacter(char32_t c);
 // A command-line argument as UTF-8 (Windows hands programs their arguments in the ANSI code
 // page; Linux as they were typed).
 std::string ArgumentToUtf8(const std::string& argument);
+
+// Runs a program found on the search path with these arguments (UTF-8; the first is the
+// program), no shell between, and waits for it: its exit code, or -1 when it could not start.
+// On Linux the program runs in the UTF-8 locale, as its arguments are.
+int RunProgram(const std::vector<std::string>& arguments);
 
 }  // namespace lumora

@@ -18,6 +18,7 @@
 #include "settings/SaverSetting.h"
 #include "settings/Text.h"
 #include "tools/CommandLine.h"
+#include "tools/Installer.h"
 #include "tools/Record.h"
 
 namespace lumora {
@@ -357,9 +358,10 @@ struct Options {
   std::string Name, Author, ExitMessage, Out;
   std::string OutArgument, PreviewArgument;  // as given: the saver's own file access takes these
   std::vector<std::string> PictureFolders;
-  std::optional<std::string> MusicFolder, Saver, Preview;
+  std::optional<std::string> MusicFolder, Saver, Preview, Installer;
   bool Subfolders = false, Link = false, Replace = false, Wide = false, CaptionExtensions = false,
-       RandomOrder = true, Fill = false, CaptionsFromMetadata = false, PositionGiven = false, Motion = false;
+       RandomOrder = true, Fill = false, CaptionsFromMetadata = false, PositionGiven = false, Motion = false,
+       NoSettingsPrompt = false, NoStartMenu = false;
   int Interval = 6, Speed = 3, Position = 0, FontSize = 20;
   std::optional<int> MotionZoom;
   std::string Font = "Arial";
@@ -470,6 +472,13 @@ constexpr OptionRow<Options> kMakeShowOptions[] = {
      [](Options& o, const OptionValue& v) { return (o.Saver = v.Text).has_value(); }},
     {"--replace", nullptr, "write into an existing OUT", nullptr,
      [](Options& o, const OptionValue&) { return o.Replace = true; }},
+    {"--installer", "SETUP.exe", "also one Windows setup program that installs the show for its user (needs NSIS)",
+     "--installer needs the path of the setup program (.exe)",
+     [](Options& o, const OptionValue& v) { return (o.Installer = v.Text).has_value(); }},
+    {"--no-settings-prompt", nullptr, "the setup program does not open the screen saver settings at its end", nullptr,
+     [](Options& o, const OptionValue&) { return o.NoSettingsPrompt = true; }},
+    {"--no-start-menu", nullptr, "the setup program makes no Start-menu shortcut to the show's settings", nullptr,
+     [](Options& o, const OptionValue&) { return o.NoStartMenu = true; }},
     {"--preview", "OUT.gif", "an animation of the show's first 10 seconds", "--preview needs the path of a .gif",
      [](Options& o, const OptionValue& v) {
        o.Preview = v.Text;
@@ -499,6 +508,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
   // Captions from the photos themselves are captions: at the bottom unless placed.
   if (o.CaptionsFromMetadata && !o.PositionGiven) o.Position = 3;
   if (o.MotionZoom && !o.Motion) return "--motion-zoom goes with --motion";
+  if (o.Installer && o.Link) return "--installer copies the show: it does not go with --link";
+  if ((o.NoSettingsPrompt || o.NoStartMenu) && !o.Installer)
+    return std::string(o.NoSettingsPrompt ? "--no-settings-prompt" : "--no-start-menu") + " goes with --installer";
   return std::nullopt;
 }
 
@@ -534,6 +546,7 @@ struct Planned {
   std::string FileName;    // encoded, for the captions section
   std::string TargetUtf8;  // the copy's path, when copied
   bool Renamed = false;    // the copy's name is not the original's
+  std::string Relative;    // the copy's path in the show folder, '/' between folders (UTF-8)
 };
 
 // "1 picture", "2 pictures".
@@ -584,6 +597,29 @@ ShowFileName SafeShowFileName(const std::string& name) {
     out.Utf8.insert(stem.size(), "_");
   }
   return out;
+}
+
+// The setup program, made by makensis from a script written beside it for as long as it runs.
+int MakeInstaller(const InstallerPlan& plan) {
+  for (const std::string* path : {&plan.ShowFolder, &plan.OutFile})
+    if (path->find_first_of("\"*?") != std::string::npos)
+      return Fail("a setup program cannot be made from or into a path with \" * or ?: " + *path);
+  const fs::path script = U8Path(plan.OutFile + ".nsi");
+  {
+    std::ofstream file(script, std::ios::binary | std::ios::trunc);
+    const std::string text = InstallerScript(plan);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file.flush()) return Fail("cannot write " + U8(script));
+  }
+  const int made = RunProgram({"makensis", "-V1", "-NOCD", "-INPUTCHARSET", "UTF8", U8(script)});
+  std::error_code ec;
+  fs::remove(script, ec);
+  if (made < 0) return Fail("--installer needs NSIS's makensis on the search path (Debian: apt install nsis)");
+  if (made != 0) return Fail("makensis could not make " + plan.OutFile);
+  const uint64_t size = fs::file_size(U8Path(plan.OutFile), ec);
+  std::printf("installer: %s, %s (the show's files %s)\n", plan.OutFile.c_str(), Megabytes(size).c_str(),
+              Megabytes(plan.Bytes).c_str());
+  return 0;
 }
 
 }  // namespace
@@ -674,7 +710,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
           left.push_back({s.Path, "differs from another file's path only in letter case"});
           continue;
         }
-        into.push_back({&s, AsKey(*path), std::string(FileNamePart(*path)), ""});
+        into.push_back({&s, AsKey(*path), std::string(FileNamePart(*path)), "", false, ""});
         continue;
       }
       const ShowFileName safe = SafeShowFileName(s.Name);
@@ -684,7 +720,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
         name = {WithSuffix(safe.Encoded, suffix), WithSuffix(safe.Utf8, suffix)};
       }
       into.push_back({&s, AsKey(std::string(folder) + "\\" + name.Encoded), name.Encoded,
-                      U8(out / folder / U8Path(name.Utf8)), name.Utf8 != s.Name});
+                      U8(out / folder / U8Path(name.Utf8)), name.Utf8 != s.Name, std::string(folder) + "/" + name.Utf8});
     }
   };
   std::vector<Planned> shownPictures, tracks;
@@ -728,6 +764,8 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   data.Key("OnlyEscKeyExit", o.ExitOn == "escape");
   if (anyMp3 && !mpegLibrary) data.Key("MediaPlayerMp3", 1);
   if (!o.Link) data.Key(kMediaRelativeToSaverKey, 1);
+  if (o.NoStartMenu) data.Key("Build_NotCreateIcons", 1);
+  if (o.NoSettingsPrompt) data.Key("Build_DisableSetupPrompt", 1);
   if (o.Motion) data.Key("Motion", 1);
   if (o.MotionZoom) data.Key("MotionZoom", *o.MotionZoom);
   data.Section("Caption");
@@ -836,6 +874,20 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   }
   if (!ok) return Fail("the show in " + U8(out) + " is incomplete");
   std::printf("written: %s\n", U8(out / U8Path(o.Name + ".scr")).c_str());
+
+  if (o.Installer) {
+    InstallerPlan setup{o.Name, o.Author, LUMORA_VERSION, U8(out), {}, 0, U8(fs::absolute(U8Path(*o.Installer))),
+                        *machine == 0x8664, !loaded.Settings.Build_DisableSetupPrompt,
+                        !loaded.Settings.Build_NotCreateIcons};
+    for (const auto* list : {&shownPictures, &tracks})
+      for (const Planned& p : *list) setup.Files.push_back(p.Relative);
+    setup.Files.push_back(o.Name + ".002");
+    setup.Files.push_back(o.Name + ".scr");
+    if (mpegLibrary) setup.Files.push_back("mpegdll.dll");
+    std::sort(setup.Files.begin(), setup.Files.end());
+    for (const std::string& f : setup.Files) setup.Bytes += fs::file_size(out / U8Path(f), ec);
+    if (int failed = MakeInstaller(setup)) return failed;
+  }
 
   if (o.Preview) return RecordCommand({scrPath, "--seconds", "10", o.PreviewArgument});
   return 0;

@@ -223,3 +223,18 @@ echo "ok: the saver that is built"
 "$lumora" make-show --name Look --pictures photos --saver saver32/Lumora.scr --preview look.gif look >/dev/null 2>&1
 [ "$(head -c 6 look.gif)" = GIF89a ]
 echo "ok: the preview"
+
+# The setup program: a 32-bit Windows program (for either saver) made by makensis, the keys of
+# its two switches in the data file; refused with --link, and the switches without it.
+machine() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(); o=struct.unpack_from("<I",d,0x3C)[0]; assert d[o:o+4]==b"PE\0\0"; print(hex(struct.unpack_from("<H",d,o+4)[0]))' "$1"; }
+command -v makensis >/dev/null || { echo "FAILED: makensis is not installed (bash scripts/setup.sh)"; exit 1; }
+"$lumora" make-show --name 'Set {up} $1' --author 'Jo "Q" ${NSISDIR}' --pictures one --saver saver64/Lumora.scr --64-bit \
+    --installer "set up.exe" --no-start-menu --no-settings-prompt setup-show >setup.txt
+grep -q "^installer: $PWD/set up.exe, .* MB (the show's files .* MB)$" setup.txt
+[ "$(machine "set up.exe")" = 0x14c ]
+grep -aq $'^Build_NotCreateIcons=1\r$' "setup-show/Set {up} \$1.002"
+grep -aq $'^Build_DisableSetupPrompt=1\r$' "setup-show/Set {up} \$1.002"
+[ ! -e "set up.exe.nsi" ]
+echo "ok: the setup program"
+fails "--installer copies the show" "$lumora" make-show --name L --pictures one --link --installer l.exe --saver saver32/Lumora.scr l1
+fails "--no-start-menu goes with --installer" "$lumora" make-show --name L --pictures one --no-start-menu --saver saver32/Lumora.scr l2

@@ -1,4 +1,8 @@
+#include <spawn.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
@@ -47,5 +51,26 @@ std::optional<std::string> CodePageCharacter(char32_t c) {
 std::string ArgumentToUtf8(const std::string& argument) { return argument; }
 
 std::string ShowMemoryFolder() { return {}; }
+
+int RunProgram(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return -1;
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  // The arguments are UTF-8, whatever locale this program was started in: the program is told so.
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) env.push_back(*e);
+  char utf8[] = "LC_ALL=C.UTF-8";
+  env.push_back(utf8);
+  env.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0) return -1;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  // Ended by a signal: as a shell reports it.
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 }  // namespace lumora
