@@ -12,11 +12,13 @@ if [ "${1:-}" = --replay ]; then replay=1; shift; fi
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ini data_load pictures png webp metadata mpeg)
+[ ${#targets[@]} -eq 0 ] && targets=(ini data_load pictures png webp heif metadata mpeg)
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DLUMORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/fuzz" -j "$(nproc)" >/dev/null
 for t in "${targets[@]}"; do
   bin="$root/build/fuzz/fuzz/fuzz_$t"
+  # Leaks of the libraries themselves, named in fuzz/TARGET.supp, are not ours to find.
+  if [ -f "$root/fuzz/$t.supp" ]; then export LSAN_OPTIONS="suppressions=$root/fuzz/$t.supp"; else unset LSAN_OPTIONS; fi
   if [ "$replay" = 1 ]; then
     log="$root/build/fuzz/replay-$t.log"
     if ! "$bin" -runs=0 "$root/fuzz/corpus/$t" >"$log" 2>&1; then cat "$log"; exit 1; fi

@@ -4,6 +4,7 @@
 
 #include "pictures/BmpDecoder.h"
 #include "pictures/GifDecoder.h"
+#include "pictures/HeifDecoder.h"
 #include "pictures/JpegDecoder.h"
 #include "pictures/PngDecoder.h"
 #include "pictures/WebpDecoder.h"
@@ -49,10 +50,18 @@ std::string ReadPictureFile(FileSystem& files, const std::string& fileName) {
 
 }  // namespace
 
+namespace {
+bool IsHeifExtension(const std::string& upperExtension) {
+  for (const char* ext : {".HEIC", ".HEIF", ".HIF", ".AVIF"})
+    if (upperExtension == ext) return true;
+  return false;
+}
+}  // namespace
+
 bool DecodedByUs(const std::string& upperExtension) {
   for (const char* ext : {".JPG", ".JPEG", ".JPE", ".GIF", ".BMP", ".PNG", ".WEBP"})
     if (upperExtension == ext) return true;
-  return false;
+  return HeifDecoding() && IsHeifExtension(upperExtension);
 }
 
 LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem& files, TColor colour,
@@ -91,6 +100,8 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
     ok = DecodePng(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
   } else if (ext == ".WEBP") {
     ok = DecodeWebp(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
+  } else if (IsHeifExtension(ext)) {
+    ok = DecodeHeif(bytes, colour, decoded, error, &meta, &full);
   } else {
     ok = DecodeJpeg(bytes, decoded, error, &full, -1, -1, fit ? WantedForFit : nullptr, &request, &meta, fit);
   }
@@ -98,7 +109,8 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   if (full.Width == 0) full = {decoded.Width(), decoded.Height()};
   const int fullW = full.Width, fullH = full.Height;
   // The facts the size was asked with, unless the block came only after the pixels.
-  const ExifFacts facts = request.asked && request.exifBytes == meta.Exif.size() ? request.facts : ReadExif(meta.Exif);
+  ExifFacts facts = request.asked && request.exifBytes == meta.Exif.size() ? request.facts : ReadExif(meta.Exif);
+  if (meta.OrientationApplied) facts.Orientation = 1;
   const bool turned = SwapsSides(facts.Orientation);
   const bool convert = !meta.Icc.empty() && !meta.IccApplied;
   // A picture to turn or convert is first fitted (in its stored orientation, to the surface

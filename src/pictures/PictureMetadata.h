@@ -27,6 +27,8 @@ struct PictureMetadata {
   // A decoder applies the profile itself only where transparency must be laid over the colour
   // after it; otherwise the caller converts, after fitting, the fewer pixels.
   bool IccApplied = false;
+  // The file's own transformations are applied (HEIF): an EXIF orientation would turn it twice.
+  bool OrientationApplied = false;
 };
 
 struct TakenDate {

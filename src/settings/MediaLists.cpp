@@ -25,7 +25,8 @@ bool IsRelativePath(std::string_view path) {
 }  // namespace
 
 namespace {
-constexpr std::string_view kKinds[] = {".jpg", ".gif", ".bmp", ".jpeg", ".jpe", ".png", ".webp"};
+constexpr std::string_view kKinds[] = {".jpg", ".gif", ".bmp", ".jpeg", ".jpe", ".png", ".webp",
+                                       ".heic", ".heif", ".hif", ".avif"};
 }  // namespace
 
 int FolderPictureRank(std::string_view name) {

@@ -30,8 +30,8 @@ struct PictureEntry {
 };
 
 // Where a file of this name comes in a folder's pictures: .jpg first, then .gif, .bmp, .jpeg,
-// .jpe, .png and .webp (the first three as ever, so that a folder keeps the order it always
-// had). Nothing when the name is not of a kind a folder shows.
+// .jpe, .png, .webp, .heic, .heif, .hif and .avif (the first three as ever, so that a folder
+// keeps the order it always had). Nothing when the name is not of a kind a folder shows.
 int FolderPictureRank(std::string_view name);
 
 // Calls found with the name of each picture of the folder. In rank order when ranked (the

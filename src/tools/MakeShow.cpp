@@ -53,7 +53,9 @@ struct Accepted {
 constexpr Accepted kPictureKinds[] = {{".JPG", "\xFF\xD8\xFF", "JPEG"}, {".JPEG", "\xFF\xD8\xFF", "JPEG"},
                                       {".JPE", "\xFF\xD8\xFF", "JPEG"}, {".GIF", "GIF8", "GIF"},
                                       {".BMP", "BM", "BMP"},           {".PNG", "\x89PNG", "PNG"},
-                                      {".WEBP", "RIFF", "WebP"}};
+                                      {".WEBP", "RIFF", "WebP"},       {".HEIC", "", "HEIC"},
+                                      {".HEIF", "", "HEIF"},           {".HIF", "", "HEIF"},
+                                      {".AVIF", "", "AVIF"}};
 constexpr Accepted kMusicKinds[] = {{".MP3", "", "MP3"}, {".WAV", "RIFF", "WAVE"}, {".MID", "MThd", "MIDI"},
                                     {".MIDI", "MThd", "MIDI"}, {".WMA", "", "WMA"}};
 

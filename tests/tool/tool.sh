@@ -80,18 +80,18 @@ echo "ok: shows with nothing to show"
 # Pictures that cannot be shown are named, with the reason, by record and inspect.
 cp "$samples/Candy.jpg" good.jpg
 head -c 4000 "$samples/Dunes.jpg" >cut.jpg
-printf 'ftypheic' >phone.heic
-printf '[Pictures]\r\n%s/good.jpg=1\r\n%s/cut.jpg=1\r\n%s/phone.heic=1\r\n' "$PWD" "$PWD" "$PWD" >some.002
+printf '\xff\x0a' >phone.jxl
+printf '[Pictures]\r\n%s/good.jpg=1\r\n%s/cut.jpg=1\r\n%s/phone.jxl=1\r\n' "$PWD" "$PWD" "$PWD" >some.002
 # Three turns (3 s apart): the shuffle deals the good one by the third.
 "$lumora" record some.002 --size 32x24 --seconds 7 some.gif 2>err.txt
 grep -q "2 of 3 pictures could not be shown" err.txt
 grep -q "cut.jpg: damaged or cut short" err.txt
-grep -q "phone.heic: not a kind of picture" err.txt
+grep -q "phone.jxl: not a kind of picture" err.txt
 : >some.scr
 "$lumora" inspect some.scr 2>/dev/null | python3 -c '
 import json, sys
 d = json.load(sys.stdin)
-assert d["PicturesChecked"] and [u["Path"].rsplit("/", 1)[1] for u in d["Unshowable"]] == ["cut.jpg", "phone.heic"], d'
+assert d["PicturesChecked"] and [u["Path"].rsplit("/", 1)[1] for u in d["Unshowable"]] == ["cut.jpg", "phone.jxl"], d'
 "$lumora" inspect --no-check some.scr | python3 -c '
 import json, sys
 d = json.load(sys.stdin)

@@ -1,0 +1,203 @@
+#include "pictures/HeifDecoder.h"
+
+#ifdef LUMORA_HEIF
+
+#include <libheif/heif.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "pictures/BmpDecoder.h"
+#include "pictures/PixelRows.h"
+
+namespace lumora {
+
+namespace {
+
+struct ContextDeleter {
+  void operator()(heif_context* c) const { heif_context_free(c); }
+};
+struct HandleDeleter {
+  void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+};
+struct ImageDeleter {
+  void operator()(heif_image* i) const { heif_image_release(i); }
+};
+struct OptionsDeleter {
+  void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+};
+
+// The file's own EXIF block begins with the offset of its TIFF header.
+std::string ExifBlock(const heif_image_handle* handle) {
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) != 1) return {};
+  const size_t size = heif_image_handle_get_metadata_size(handle, id);
+  if (size < 4 || size > (64u << 20)) return {};
+  std::string block(size, '\0');
+  if (heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok) return {};
+  const auto* b = reinterpret_cast<const unsigned char*>(block.data());
+  const uint32_t offset = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+  if (offset > size - 4) return {};
+  return block.substr(4 + offset);
+}
+
+// A profile for the colours the file names by their primaries and transfer (Display P3, say).
+// Nothing for sRGB's own primaries, or where the file says nothing: those are shown as sRGB.
+std::string ProfileOfNclx(const heif_color_profile_nclx& nclx) {
+  if (nclx.color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
+      nclx.color_primaries == heif_color_primaries_unspecified || nclx.color_primary_red_x <= 0)
+    return {};
+  const cmsCIExyY white{nclx.color_primary_white_x, nclx.color_primary_white_y, 1.0};
+  const cmsCIExyYTRIPLE primaries{{nclx.color_primary_red_x, nclx.color_primary_red_y, 1.0},
+                                  {nclx.color_primary_green_x, nclx.color_primary_green_y, 1.0},
+                                  {nclx.color_primary_blue_x, nclx.color_primary_blue_y, 1.0}};
+  // sRGB's curve, but linear light and the video curve of BT.709 and BT.2020 as they are;
+  // HDR curves (PQ, HLG) are shown as their SDR base: the sRGB curve, clipped.
+  cmsFloat64Number srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  cmsFloat64Number video[5] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+  cmsFloat64Number linear[1] = {1.0};
+  cmsToneCurve* curve;
+  switch (nclx.transfer_characteristics) {
+    case heif_transfer_characteristic_linear: curve = cmsBuildParametricToneCurve(nullptr, 1, linear); break;
+    case heif_transfer_characteristic_ITU_R_BT_709_5:
+    case heif_transfer_characteristic_ITU_R_BT_601_6:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit:
+      curve = cmsBuildParametricToneCurve(nullptr, 4, video);
+      break;
+    default: curve = cmsBuildParametricToneCurve(nullptr, 4, srgb); break;
+  }
+  if (!curve) return {};
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(curve);
+  if (!profile) return {};
+  cmsUInt32Number size = 0;
+  std::string icc;
+  if (cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+    icc.resize(size);
+    if (!cmsSaveProfileToMem(profile, icc.data(), &size)) icc.clear();
+  }
+  cmsCloseProfile(profile);
+  return icc;
+}
+
+std::string ColourProfile(const heif_image_handle* handle) {
+  const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+  if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+    std::string icc(heif_image_handle_get_raw_color_profile_size(handle), '\0');
+    if (!icc.empty() && heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok) return icc;
+    return {};
+  }
+  heif_color_profile_nclx* nclx = nullptr;
+  // The library may hand over a profile with its error: freed either way.
+  const bool ok = heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok;
+  std::string icc = ok && nclx ? ProfileOfNclx(*nclx) : std::string();
+  if (nclx) heif_nclx_color_profile_free(nclx);
+  return icc;
+}
+
+}  // namespace
+
+bool HeifDecoding() { return true; }
+
+bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::string& error, PictureMetadata* meta,
+                FullSize* info) {
+  static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+  if (!initialised) {
+    error = "the HEIF library could not start";
+    return false;
+  }
+  std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+  if (!context) {
+    error = "out of memory";
+    return false;
+  }
+  // The library's own limit on a side, and ours on pixels before anything is decoded.
+  heif_context_set_maximum_image_size_limit(context.get(), kMaxPictureSide);
+  heif_context_set_max_decoding_threads(context.get(),
+                                        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+  heif_error e = heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr);
+  if (e.code != heif_error_Ok) {
+    error = e.code == heif_error_Invalid_input && e.subcode == heif_suberror_No_ftyp_box ? "not a HEIF file"
+                                                                                           : "damaged HEIF file";
+    return false;
+  }
+  heif_image_handle* raw = nullptr;
+  if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok || !raw) {
+    error = "a HEIF file without a picture";
+    return false;
+  }
+  std::unique_ptr<heif_image_handle, HandleDeleter> handle(raw);
+  const int w = heif_image_handle_get_width(handle.get()), h = heif_image_handle_get_height(handle.get());
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide || int64_t(w) * h > kMaxPicturePixels) {
+    error = "the picture is too large";
+    return false;
+  }
+  PictureMetadata found;
+  found.Exif = ExifBlock(handle.get());
+  found.Icc = ColourProfile(handle.get());
+  found.OrientationApplied = true;
+  const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  // Opaque pictures are converted by the caller, after fitting.
+  const std::unique_ptr<ColourConversion> colour =
+      found.Icc.empty() || !alpha ? nullptr : ColourConversion::FromProfile(found.Icc, ColourConversion::Layout::RGBA);
+  found.IccApplied = colour != nullptr;
+  if (meta) *meta = found;
+
+  std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+  options->convert_hdr_to_8bit = 1;
+  heif_image* decodedRaw = nullptr;
+  e = heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB,
+                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+  std::unique_ptr<heif_image, ImageDeleter> decoded(decodedRaw);
+  if (e.code != heif_error_Ok || !decoded) {
+    error = e.code == heif_error_Memory_allocation_error ? "out of memory"
+            : e.code == heif_error_Unsupported_feature || e.code == heif_error_Unsupported_filetype
+                ? "a kind of HEIF picture this build does not decode"
+                : "damaged HEIF file";
+    return false;
+  }
+  int stride = 0;
+  const uint8_t* plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+  const int dw = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+  const int dh = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+  if (!plane || dw != w || dh != h || heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved) != 8) {
+    error = "damaged HEIF file";
+    return false;
+  }
+  Bitmap picture(w, h, background);
+  std::vector<uint8_t, PixelAllocator<uint8_t>> row(alpha ? size_t(w) * 4 : 0);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* source = plane + size_t(stride) * size_t(y);
+    if (alpha) {
+      std::copy(source, source + size_t(w) * 4, row.data());
+      if (colour) colour->ConvertRow(row.data(), w);
+      source = row.data();
+    }
+    PutRow(picture.Row(y), source, w, alpha ? RowSource::RGBA : RowSource::RGB, background);
+  }
+  if (info) *info = {w, h};
+  out = std::move(picture);
+  return true;
+}
+
+}  // namespace lumora
+
+#else
+
+namespace lumora {
+
+bool HeifDecoding() { return false; }
+
+bool DecodeHeif(std::string_view, TColor, Bitmap&, std::string& error, PictureMetadata*, FullSize*) {
+  error = "not a kind of picture this build decodes";
+  return false;
+}
+
+}  // namespace lumora
+
+#endif

@@ -1,0 +1,118 @@
+// HEIC and AVIF through the picture loader, against the small files of fixtures/heif (made by
+// fixtures/heif/make.sh): upright, the right colours, transparency, damage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "MemoryFileSystem.h"
+#include "Fixtures.h"
+#include "pictures/HeifDecoder.h"
+#include "pictures/PictureLoader.h"
+
+namespace lumora {
+namespace {
+
+constexpr TColor kBack = 0x405060;  // the show's colour under transparent pixels
+constexpr TColor kRed = 0x0000FF, kLime = 0x00FF00, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
+
+void ExpectNear(TColor got, TColor want, int tolerance, const std::string& what) {
+  for (int shift : {0, 8, 16})
+    EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), tolerance) << what << " channel " << shift;
+}
+
+// Half of a colour over the show's.
+TColor Half(TColor c) {
+  TColor out = 0;
+  for (int shift : {0, 8, 16}) out |= ((((c >> shift) & 0xFF) + ((kBack >> shift) & 0xFF) + 1) / 2) << shift;
+  return out;
+}
+
+LoadedSize Load(const std::string& name, TPicture& picture) {
+  test::MemoryFileSystem files;
+  files.AddFile("C:\\p\\" + name, test::Fixture("heif/" + name));
+  return LoadPicture(picture, "C:\\p\\" + name, files, kBack, nullptr);
+}
+
+TEST(Heif, PicturesShowUprightWithTheirColours) {
+  struct Case {
+    const char* Name;
+    int W, H;
+    TColor TopLeft, TopRight, BottomLeft, BottomRight;
+  };
+  const Case cases[] = {
+      {"quad.heic", 64, 48, kRed, kLime, kBlue, kWhite},
+      {"quad.avif", 64, 48, kRed, kLime, kBlue, kWhite},
+      {"quad-10bit.heic", 64, 48, kRed, kLime, kBlue, kWhite},
+      {"quad-10bit.avif", 64, 48, kRed, kLime, kBlue, kWhite},
+      // The file's own rotation and mirror are applied...
+      {"quad-rot90.heic", 48, 64, kLime, kWhite, kRed, kBlue},
+      {"quad-rot180.avif", 64, 48, kWhite, kBlue, kLime, kRed},
+      {"quad-mirror.avif", 64, 48, kLime, kRed, kWhite, kBlue},
+      // ...and an EXIF orientation never on top of them: this one says 6, and shows as stored.
+      {"quad-exif6.heic", 64, 48, kRed, kLime, kBlue, kWhite},
+      {"quad-alpha.heic", 64, 48, Half(kRed), Half(kLime), Half(kBlue), Half(kWhite)},
+      {"quad-alpha.avif", 64, 48, Half(kRed), Half(kLime), Half(kBlue), Half(kWhite)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPicture picture;
+    const LoadedSize size = Load(c.Name, picture);
+    ASSERT_TRUE(picture.Graphic);
+    const Bitmap& b = *picture.Graphic;
+    ASSERT_EQ(b.Width(), c.W);
+    ASSERT_EQ(b.Height(), c.H);
+    EXPECT_EQ(size.Width, c.W);
+    EXPECT_EQ(size.Height, c.H);
+    ExpectNear(b.Pixel(c.W / 4, c.H / 4), c.TopLeft, 12, "top left");
+    ExpectNear(b.Pixel(3 * c.W / 4, c.H / 4), c.TopRight, 12, "top right");
+    ExpectNear(b.Pixel(c.W / 4, 3 * c.H / 4), c.BottomLeft, 12, "bottom left");
+    ExpectNear(b.Pixel(3 * c.W / 4, 3 * c.H / 4), c.BottomRight, 12, "bottom right");
+  }
+  TPicture described;
+  EXPECT_EQ(Load("quad-exif6.heic", described).Description, "Harbour at dusk");
+}
+
+// (200, 60, 40) stored as sRGB, as Display P3 (by its colour primaries and transfer) and with an
+// embedded wide-gamut profile, which the same pixels in a JPEG must show alike.
+TEST(Heif, ColourSpacesBecomeSrgb) {
+  TPicture srgb, p3, icc;
+  Load("swatch-srgb.avif", srgb);
+  Load("swatch-p3.avif", p3);
+  Load("swatch-icc.avif", icc);
+  ExpectNear(srgb.Graphic->Pixel(8, 8), 40 << 16 | 60 << 8 | 200, 1, "sRGB");
+  // Display P3 to sRGB, in linear light, by the published matrix.
+  const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  const auto encoded = [](double v) {
+    v = std::clamp(v, 0.0, 1.0);
+    return int(std::lround(255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055)));
+  };
+  const double r = linear(200 / 255.0), g = linear(60 / 255.0), b = linear(40 / 255.0);
+  const int wantR = encoded(1.2249 * r - 0.2247 * g), wantG = encoded(-0.0420 * r + 1.0419 * g),
+            wantB = encoded(-0.0197 * r - 0.0786 * g + 1.0979 * b);
+  ExpectNear(p3.Graphic->Pixel(8, 8), TColor(wantB) << 16 | TColor(wantG) << 8 | TColor(wantR), 3, "Display P3");
+  const TColor iccColour = icc.Graphic->Pixel(8, 8);
+  EXPECT_GT(std::abs(int(iccColour & 0xFF) - 200) + std::abs(int((iccColour >> 8) & 0xFF) - 60), 8)
+      << "the embedded profile was not applied";
+}
+
+TEST(Heif, DamagedAndMislabelledFilesAreRefusedWithAReason) {
+  test::MemoryFileSystem files;
+  files.AddFile("C:\\cut.heic", test::Fixture("heif/quad-cut.heic"));
+  files.AddFile("C:\\text.avif", "just some text, not a picture at all");
+  files.AddFile("C:\\empty.heif", "");
+  for (const auto& [name, reason] : {std::pair{"C:\\cut.heic", "damaged HEIF file"},
+                                     {"C:\\text.avif", "not a HEIF file"}, {"C:\\empty.heif", "not a HEIF file"}}) {
+    TPicture picture;
+    try {
+      LoadPicture(picture, name, files, kBack, nullptr);
+      ADD_FAILURE() << name << " loaded";
+    } catch (const PictureError& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(PictureProblem("C:\\cut.heic", files, nullptr), std::optional<std::string>("damaged HEIF file"));
+}
+
+}  // namespace
+}  // namespace lumora
