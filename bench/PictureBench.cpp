@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include <jpeglib.h>
+#include <libheif/heif.h>
 #include <spng.h>
 #include <webp/decode.h>
 
@@ -138,19 +140,21 @@ std::string Cached(const std::string& name, std::string (*make)()) {
   return path;
 }
 
+std::string PhotoPng(int w, int h) {
+  const Bitmap b = test::Photo(w, h);
+  test::PngImage im;
+  im.Width = w, im.Height = h, im.ColourType = 2, im.Depth = 8;
+  im.Samples.reserve(size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = b.Row(y) + 3 * x;
+      im.Samples.insert(im.Samples.end(), {p[2], p[1], p[0]});
+    }
+  return test::MakePng(im);
+}
+
 const std::string& PngPath() {
-  static const std::string p = Cached("photo.png", [] {
-    const Bitmap b = test::Photo(kW, kH);
-    test::PngImage im;
-    im.Width = kW, im.Height = kH, im.ColourType = 2, im.Depth = 8;
-    im.Samples.reserve(size_t(kW) * kH * 3);
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        const uint8_t* p = b.Row(y) + 3 * x;
-        im.Samples.insert(im.Samples.end(), {p[2], p[1], p[0]});
-      }
-    return test::MakePng(im);
-  });
+  static const std::string p = Cached("photo.png", [] { return PhotoPng(kW, kH); });
   return p;
 }
 
@@ -209,6 +213,51 @@ void BM_Floor_WebpFullDecode(benchmark::State& state) {
 }
 void BM_WebpShownFitted(benchmark::State& state) { ShowFitted(state, WebpPath()); }
 
+// A 12-megapixel phone photo (4032 x 3024) as HEIC and as AVIF, made once with Debian's
+// heif-enc and avifenc from a PNG of the same photo; beside libheif's own decode of the same
+// file to memory.
+constexpr int kPhoneW = 4032, kPhoneH = 3024;
+std::string PhoneFile(const char* extension) {
+  const std::string png = Cached("phone.png", [] { return PhotoPng(kPhoneW, kPhoneH); });
+  const std::string out = png.substr(0, png.size() - 3) + extension;
+  if (!std::filesystem::exists(out)) {
+    const std::string command = std::string(extension) == "heic"
+                                    ? "heif-enc -q 80 '" + png + "' -o '" + out + "' >/dev/null"
+                                    : "avifenc --min 20 --max 30 -j all '" + png + "' '" + out + "' >/dev/null";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not run: %s\n", command.c_str());
+  }
+  return out;
+}
+const std::string& HeicPath() {
+  static const std::string p = PhoneFile("heic");
+  return p;
+}
+const std::string& AvifPath() {
+  static const std::string p = PhoneFile("avif");
+  return p;
+}
+
+void LibheifFullDecode(benchmark::State& state, const std::string& path) {
+  const std::string bytes = ReadAll(path);
+  for (auto _ : state) {
+    heif_context* ctx = heif_context_alloc();
+    heif_context_read_from_memory_without_copy(ctx, bytes.data(), bytes.size(), nullptr);
+    heif_image_handle* handle = nullptr;
+    heif_context_get_primary_image_handle(ctx, &handle);
+    heif_image* image = nullptr;
+    heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr);
+    int stride = 0;
+    benchmark::DoNotOptimize(heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride));
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(ctx);
+  }
+}
+void BM_Floor_LibheifHeicDecode(benchmark::State& state) { LibheifFullDecode(state, HeicPath()); }
+void BM_HeicShownFitted(benchmark::State& state) { ShowFitted(state, HeicPath()); }
+void BM_Floor_LibheifAvifDecode(benchmark::State& state) { LibheifFullDecode(state, AvifPath()); }
+void BM_AvifShownFitted(benchmark::State& state) { ShowFitted(state, AvifPath()); }
+
 void BM_Floor_JpegUprightShownFitted(benchmark::State& state) { ShowFitted(state, JpegPath(0)); }
 void BM_JpegOnItsSideShownFitted(benchmark::State& state) { ShowFitted(state, JpegPath(1)); }
 void BM_Floor_JpegUntaggedShownFitted(benchmark::State& state) { ShowFitted(state, JpegPath(3)); }
@@ -228,6 +277,10 @@ BENCHMARK(BM_Floor_SpngFullDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PngShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Floor_WebpFullDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WebpShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Floor_LibheifHeicDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_HeicShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Floor_LibheifAvifDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_AvifShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Floor_JpegUprightShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_JpegOnItsSideShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Floor_JpegUntaggedShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2);

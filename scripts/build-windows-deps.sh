@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows (static) libraries the saver links: libjpeg-turbo (with its SIMD code),
-# giflib, libmpg123 (for mpegdll.dll), libspng, libwebp, libexif and Little CMS 2, from
-# Debian's source packages, into deps/ARCH (zlib is Debian's libz-mingw-w64-dev).
+# giflib, libmpg123 (for mpegdll.dll), libspng, libwebp, libexif, Little CMS 2, and libheif
+# with its built-in HEVC (libde265) and AV1 (dav1d) decoders, from Debian's source packages,
+# into deps/ARCH (zlib is Debian's libz-mingw-w64-dev).
 # Skips what is built.
 #   scripts/build-windows-deps.sh [i686|x86_64]
 set -euo pipefail
@@ -18,8 +19,9 @@ unaligned=-Wa,-muse-unaligned-vector-move
 stamp="$prefix/.built-jpeg-gif-2"
 mpg_stamp="$prefix/.built-mpg123-2"
 image_stamp="$prefix/.built-png-webp-exif-lcms-2"
-[ -f "$stamp" ] && [ -f "$mpg_stamp" ] && [ -f "$image_stamp" ] && exit 0
-packages=(libjpeg-turbo giflib mpg123 libspng libwebp libexif lcms2)
+heif_stamp="$prefix/.built-heif-de265-dav1d-1"
+[ -f "$stamp" ] && [ -f "$mpg_stamp" ] && [ -f "$image_stamp" ] && [ -f "$heif_stamp" ] && exit 0
+packages=(libjpeg-turbo giflib mpg123 libspng libwebp libexif lcms2 libheif libde265 dav1d)
 
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
 # Source packages need the deb-src entries of the Debian archive.
@@ -36,7 +38,14 @@ mkdir -p "$work" "$prefix/include" "$prefix/lib"
   flock 9
   cd "$downloads"
   for p in "${packages[@]}"; do
-    ls "${p}"_*.dsc >/dev/null 2>&1 || apt-get source --download-only "$p" >/dev/null 2>&1 || true
+    ls "${p}"_*.dsc >/dev/null 2>&1 && continue
+    apt-get source --download-only "$p" >/dev/null 2>&1 && continue
+    # The newest version may be on an archive this machine cannot reach (security updates):
+    # then the newest one that can be fetched.
+    for v in $(apt-cache showsrc "$p" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV); do
+      rm -f "${p}"_*
+      apt-get source --download-only "$p=$v" >/dev/null 2>&1 && break
+    done
   done
 ) 9>"$downloads/.download.lock"
 cd "$work"
@@ -127,6 +136,55 @@ touch "$image_stamp"
 echo "build-windows-deps: libspng, libwebp, libexif and Little CMS 2 in $prefix"
 }
 
+# HEIC and AVIF: dav1d with meson (its assembly through nasm), libde265 and libheif with
+# cmake, every one static, libheif with the two decoders built in and nothing loaded at run time.
+build_heif() {
+local p
+p=$(ls -d dav1d-*/ | head -1)
+cat >meson-cross.txt <<EOF
+[binaries]
+c = '$host-gcc-posix'
+ar = '$host-ar'
+strip = '$host-strip'
+windres = '$host-windres'
+pkgconfig = 'false'
+
+[built-in options]
+c_args = ['$unaligned']
+
+[host_machine]
+system = 'windows'
+cpu_family = '$([ "$arch" = i686 ] && echo x86 || echo x86_64)'
+cpu = '$arch'
+endian = 'little'
+EOF
+rm -rf dav1d-build
+meson setup dav1d-build "$p" --cross-file meson-cross.txt --prefix "$prefix" --libdir lib --buildtype release \
+  -Ddefault_library=static -Denable_tools=false -Denable_tests=false -Denable_examples=false -Dbitdepths=8,16 >/dev/null
+ninja -C dav1d-build install >/dev/null
+
+p=$(ls -d libde265-*/ | head -1)
+cmake -S "$p" -B de265-build -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$host.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DENABLE_SDL=OFF -DENABLE_DECODER=OFF \
+      -DENABLE_ENCODER=OFF >/dev/null
+cmake --build de265-build -j "$(nproc)" >/dev/null
+cmake --install de265-build >/dev/null
+
+p=$(ls -d libheif-*/ | head -1)
+PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+cmake -S "$p" -B heif-build -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$host.cmake" -DLUMORA_WINDOWS_DEPS="$prefix" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+      -DENABLE_PLUGIN_LOADING=OFF -DWITH_LIBDE265=ON -DWITH_DAV1D=ON -DWITH_X265=OFF -DWITH_AOM_ENCODER=OFF \
+      -DWITH_AOM_DECODER=OFF -DWITH_SvtEnc=OFF -DWITH_RAV1E=OFF -DWITH_EXAMPLES=OFF -DWITH_GDK_PIXBUF=OFF \
+      -DBUILD_TESTING=OFF -DWITH_FUZZERS=OFF -DCMAKE_C_FLAGS=-DLIBDE265_STATIC_BUILD \
+      -DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD >/dev/null
+cmake --build heif-build -j "$(nproc)" >/dev/null
+cmake --install heif-build >/dev/null
+touch "$heif_stamp"
+echo "build-windows-deps: libheif, libde265 and dav1d in $prefix"
+}
+
 [ -f "$stamp" ] || build_jpeg_gif
 [ -f "$mpg_stamp" ] || build_mpg123
 [ -f "$image_stamp" ] || build_images
+[ -f "$heif_stamp" ] || build_heif

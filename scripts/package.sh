@@ -31,7 +31,7 @@ licence() {  # name, copyright file
   [ -f "$2" ] || { echo "package: no licence file $2" >&2; exit 1; }
   cp "$2" "$dir/licences/$1.txt"
 }
-for p in libjpeg-turbo giflib mpg123 libspng libwebp libexif lcms2; do
+for p in libjpeg-turbo giflib mpg123 libspng libwebp libexif lcms2 libheif libde265 dav1d; do
   src=$(ls -d "$root/deps/src/i686/$p"-*/ 2>/dev/null | head -1)
   licence "$p" "${src}debian/copyright"
 done

@@ -154,6 +154,9 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
   e = heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB,
                         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
   std::unique_ptr<heif_image, ImageDeleter> decoded(decodedRaw);
+  // What the library keeps of the file goes before the picture is copied out.
+  handle.reset();
+  context.reset();
   if (e.code != heif_error_Ok || !decoded) {
     error = e.code == heif_error_Memory_allocation_error ? "out of memory"
             : e.code == heif_error_Unsupported_feature || e.code == heif_error_Unsupported_filetype

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/Libraries.h"
 #include "platform/Platform.h"
 #include "slideshow/Bitmap.h"
 #include "tools/CommandLine.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (asks("--version", "version")) {
-    std::printf("lumora %s\n", LUMORA_VERSION);
+    std::printf("lumora %s\n%s", LUMORA_VERSION, lumora::PictureLibraries().c_str());
     return 0;
   }
   if (command) return command->Run(rest);

@@ -21,6 +21,7 @@ for command in record render-frame make-show; do
   done
 done
 "$lumora" --version | grep -Eq '^lumora [0-9]+\.[0-9]+\.[0-9]+$'
+"$lumora" --version | grep -Eq '^libheif [0-9.]+ with .*libde265'
 echo "ok: help and version"
 
 # Option values are taken whole or refused.
