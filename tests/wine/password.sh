@@ -35,9 +35,7 @@ still_running() {  # what happened
 
 echo no >answer
 xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
-wine Locked.scr /s &
-pid=$!
-wait_for_window "Screen Show" >/dev/null
+start_show "Screen Show" Locked.scr /s
 sleep 2.5
 xdotool key space
 await_asked 1
