@@ -173,12 +173,13 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
     return false;
   }
   Bitmap picture(w, h, background);
-  std::vector<uint8_t, PixelAllocator<uint8_t>> row(alpha ? size_t(w) * 4 : 0);
+  // The library's rows are its own: a row to convert is copied first.
+  std::vector<uint8_t, PixelAllocator<uint8_t>> row(colour ? size_t(w) * 4 : 0);
   for (int y = 0; y < h; ++y) {
     const uint8_t* source = plane + size_t(stride) * size_t(y);
-    if (alpha) {
+    if (colour) {
       std::copy(source, source + size_t(w) * 4, row.data());
-      if (colour) colour->ConvertRow(row.data(), w);
+      colour->ConvertRow(row.data(), w);
       source = row.data();
     }
     PutRow(picture.Row(y), source, w, alpha ? RowSource::RGBA : RowSource::RGB, background);

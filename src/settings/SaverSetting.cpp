@@ -200,15 +200,14 @@ void LoadSettings(TSaverSetting& s, const IniFile& data, const std::string& buil
 bool SaveSettings(const TSaverSetting& s, IniFile& data, const std::vector<const SettingKey*>& alsoWrite) {
   std::vector<IniDocument::Write> writes;
   writes.reserve(SaveOrder().size() + alsoWrite.size());
-  std::vector<const SettingKey*> keys = SaveOrder();
-  keys.insert(keys.end(), alsoWrite.begin(), alsoWrite.end());
-  for (const SettingKey* k : keys) {
-    std::string text = KeyValueText(s, *k);
-    // A text as it was read stays as the file holds it: a read gives at most 2047
-    // characters (and drops a pair of quotes), so writing it back could cut it.
-    if (k->Kind == KeyKind::Text && data.ReadValue(k->Section, k->Name) == text) continue;
-    writes.push_back({k->Section, k->Name, std::move(text)});
-  }
+  for (const std::vector<const SettingKey*>* keys : {&SaveOrder(), &alsoWrite})
+    for (const SettingKey* k : *keys) {
+      std::string text = KeyValueText(s, *k);
+      // A text as it was read stays as the file holds it: a read gives at most 2047
+      // characters (and drops a pair of quotes), so writing it back could cut it.
+      if (k->Kind == KeyKind::Text && data.ReadValue(k->Section, k->Name) == text) continue;
+      writes.push_back({k->Section, k->Name, std::move(text)});
+    }
   return data.Write(writes);
 }
 

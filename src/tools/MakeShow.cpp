@@ -546,9 +546,8 @@ struct Planned {
   const Source* From;
   std::string Entry;       // the media key, relative to the show folder or the original's path
   std::string FileName;    // encoded, for the captions section
-  std::string TargetUtf8;  // the copy's path, when copied
-  bool Renamed = false;    // the copy's name is not the original's
   std::string Relative;    // the copy's path in the show folder, '/' between folders (UTF-8)
+  bool Renamed = false;    // the copy's name is not the original's
 };
 
 // "1 picture", "2 pictures".
@@ -712,7 +711,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
           left.push_back({s.Path, "differs from another file's path only in letter case"});
           continue;
         }
-        into.push_back({&s, AsKey(*path), std::string(FileNamePart(*path)), "", false, ""});
+        into.push_back({&s, AsKey(*path), std::string(FileNamePart(*path)), ""});
         continue;
       }
       const ShowFileName safe = SafeShowFileName(s.Name);
@@ -722,7 +721,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
         name = {WithSuffix(safe.Encoded, suffix), WithSuffix(safe.Utf8, suffix)};
       }
       into.push_back({&s, AsKey(std::string(folder) + "\\" + name.Encoded), name.Encoded,
-                      U8(out / folder / U8Path(name.Utf8)), name.Utf8 != s.Name, std::string(folder) + "/" + name.Utf8});
+                      std::string(folder) + "/" + name.Utf8, name.Utf8 != s.Name});
     }
   };
   std::vector<Planned> shownPictures, tracks;
@@ -865,7 +864,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   bool ok = true;
   if (!o.Link)
     for (const auto* list : {&shownPictures, &tracks})
-      for (const Planned& p : *list) ok = ok && copy(p.From->Path, U8Path(p.TargetUtf8));
+      for (const Planned& p : *list) ok = ok && copy(p.From->Path, out / U8Path(p.Relative));
   ok = ok && copy(*saver, out / U8Path(o.Name + ".scr"));
   if (ok && mpegLibrary) ok = copy(*mpegLibrary, out / "mpegdll.dll");
   if (ok) {
