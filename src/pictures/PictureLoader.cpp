@@ -70,46 +70,49 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   if (!stamp) throw PictureError("not a file: " + fileName);
   if (stamp->Size > kMaxPictureFileBytes) throw PictureError(fileName + ": larger than any picture");
   const std::string ext = UpperExtension(fileName);
-  if (!DecodedByUs(ext)) {
-    Bitmap loaded;
-    if (!platform || !platform->Load(fileName, ext, colour, loaded))
-      throw PictureError(fileName + ": not a kind of picture this platform knows");
-    target.Graphic = std::move(loaded);
-    LoadedSize size;
-    size.Width = target.Graphic->Width();
-    size.Height = target.Graphic->Height();
-    return size;
-  }
-  const bool bmp = ext == ".BMP", jpeg = ext == ".JPG" || ext == ".JPEG" || ext == ".JPE";
-  // A failed decode of a JPEG or GIF leaves an empty bitmap where there was none (shows rely
-  // on it); of the other kinds, the target as it was.
-  if ((jpeg || ext == ".GIF") && !target.HasGraphic()) target.Graphic.emplace();
-  const std::string bytes = ReadPictureFile(files, fileName);
   Bitmap decoded;
   std::string error;
   PictureMetadata meta;
   FitRequest request{fitTo, surfaceW, surfaceH, &meta, {}, false, 0};
   const bool fit = fitTo && fitTo->FitPictures && surfaceW > 0 && surfaceH > 0;
   FullSize full;
-  bool ok;
-  if (ext == ".GIF") {
-    ok = DecodeGif(bytes, colour, decoded, error);
-  } else if (bmp) {
-    ok = DecodeBmp(bytes, decoded, error);
-  } else if (ext == ".PNG") {
-    ok = DecodePng(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
-  } else if (ext == ".WEBP") {
-    ok = DecodeWebp(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
-  } else if (IsHeifExtension(ext)) {
-    ok = DecodeHeif(bytes, colour, decoded, error, &meta, &full);
+  if (!DecodedByUs(ext)) {
+    if (!platform || !platform->Load(fileName, ext, colour, decoded, meta, error))
+      throw PictureError(fileName + ": " + (error.empty() ? "not a kind of picture this build decodes" : error));
   } else {
-    ok = DecodeJpeg(bytes, decoded, error, &full, -1, -1, fit ? WantedForFit : nullptr, &request, &meta, fit);
+    const bool bmp = ext == ".BMP", jpeg = ext == ".JPG" || ext == ".JPEG" || ext == ".JPE";
+    // A failed decode of a JPEG or GIF leaves an empty bitmap where there was none (shows rely
+    // on it); of the other kinds, the target as it was.
+    if ((jpeg || ext == ".GIF") && !target.HasGraphic()) target.Graphic.emplace();
+    const std::string bytes = ReadPictureFile(files, fileName);
+    bool ok;
+    if (ext == ".GIF") {
+      ok = DecodeGif(bytes, colour, decoded, error);
+    } else if (bmp) {
+      ok = DecodeBmp(bytes, decoded, error);
+    } else if (ext == ".PNG") {
+      ok = DecodePng(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
+    } else if (ext == ".WEBP") {
+      ok = DecodeWebp(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
+    } else if (IsHeifExtension(ext)) {
+      ok = DecodeHeif(bytes, colour, decoded, error, &meta, &full);
+      // A kind of HEIF that libheif refuses may still be one the system's own decoders read.
+      if (!ok && platform) {
+        meta = {};
+        full = {};
+        std::string ignored;
+        ok = platform->Load(fileName, ext, colour, decoded, meta, ignored);
+      }
+    } else {
+      ok = DecodeJpeg(bytes, decoded, error, &full, -1, -1, fit ? WantedForFit : nullptr, &request, &meta, fit);
+    }
+    if (!ok) throw PictureError(fileName + ": " + error);
   }
-  if (!ok) throw PictureError(fileName + ": " + error);
   if (full.Width == 0) full = {decoded.Width(), decoded.Height()};
   const int fullW = full.Width, fullH = full.Height;
   // The facts the size was asked with, unless the block came only after the pixels.
   ExifFacts facts = request.asked && request.exifBytes == meta.Exif.size() ? request.facts : ReadExif(meta.Exif);
+  if (meta.Orientation != 0) facts.Orientation = meta.Orientation;
   if (meta.OrientationApplied) facts.Orientation = 1;
   const bool turned = SwapsSides(facts.Orientation);
   const bool convert = !meta.Icc.empty() && !meta.IccApplied;

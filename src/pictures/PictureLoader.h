@@ -21,11 +21,14 @@ class PictureError : public std::runtime_error {
 };
 
 // Picture kinds that only the platform knows; false when it does not know the extension or
-// cannot load the file. The result is flattened onto the colour given.
+// cannot load the file, with the reason in error where it knew the kind. The result is
+// flattened onto the colour given; the picture's orientation and colour profile, where the
+// platform reads them, come in meta and are applied as for the kinds decoded here.
 class PlatformPictures {
  public:
   virtual ~PlatformPictures() = default;
-  virtual bool Load(const std::string& path, const std::string& upperExtension, TColor colour, Bitmap& out) = 0;
+  virtual bool Load(const std::string& path, const std::string& upperExtension, TColor colour, Bitmap& out,
+                    PictureMetadata& meta, std::string& error) = 0;
 };
 
 // No picture within the decode limits (16 384 pixels a side, 200 megapixels) needs a larger

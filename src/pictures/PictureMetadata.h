@@ -29,6 +29,9 @@ struct PictureMetadata {
   bool IccApplied = false;
   // The file's own transformations are applied (HEIF): an EXIF orientation would turn it twice.
   bool OrientationApplied = false;
+  // Given by a decoder that reads the orientation itself rather than handing over the block
+  // (the platform's); 0 when it did not.
+  int Orientation = 0;
 };
 
 struct TakenDate {

@@ -1,5 +1,7 @@
 #include "settings/MediaLists.h"
 
+#include <algorithm>
+
 #include "settings/SaverSetting.h"
 #include "settings/Text.h"
 
@@ -27,18 +29,38 @@ bool IsRelativePath(std::string_view path) {
 namespace {
 constexpr std::string_view kKinds[] = {".jpg", ".gif", ".bmp", ".jpeg", ".jpe", ".png", ".webp",
                                        ".heic", ".heif", ".hif", ".avif"};
+std::vector<std::string>& PlatformKinds() {
+  static std::vector<std::string> kinds;
+  return kinds;
+}
+bool EndsWithKind(std::string_view name, std::string_view kind) {
+  return name.size() >= kind.size() && SameText(name.substr(name.size() - kind.size()), kind);
+}
 }  // namespace
+
+void SetFolderPictureKinds(const std::vector<std::string>& further) {
+  std::vector<std::string>& kinds = PlatformKinds();
+  kinds.clear();
+  for (const std::string& ext : further) {
+    if (ext.size() < 2 || ext[0] != '.') continue;
+    const auto same = [&](std::string_view k) { return SameText(k, ext); };
+    if (std::none_of(std::begin(kKinds), std::end(kKinds), same) && std::none_of(kinds.begin(), kinds.end(), same))
+      kinds.push_back(ext);
+  }
+}
 
 int FolderPictureRank(std::string_view name) {
   for (size_t i = 0; i < std::size(kKinds); ++i)
-    if (name.size() >= kKinds[i].size() && SameText(name.substr(name.size() - kKinds[i].size()), kKinds[i]))
-      return static_cast<int>(i);
+    if (EndsWithKind(name, kKinds[i])) return static_cast<int>(i);
+  const std::vector<std::string>& further = PlatformKinds();
+  for (size_t i = 0; i < further.size(); ++i)
+    if (EndsWithKind(name, further[i])) return static_cast<int>(std::size(kKinds) + i);
   return -1;
 }
 
 bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked, bool whole,
                           const std::function<bool(std::string name)>& found) {
-  std::vector<std::string> later[std::size(kKinds)];
+  std::vector<std::vector<std::string>> later(std::size(kKinds) + PlatformKinds().size());
   bool more = true;
   const auto take = [&](std::string name) {
     const int rank = FolderPictureRank(name);

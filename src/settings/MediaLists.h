@@ -34,6 +34,10 @@ struct PictureEntry {
 // keeps the order it always had). Nothing when the name is not of a kind a folder shows.
 int FolderPictureRank(std::string_view name);
 
+// Further extensions (".tif") that folders take after those, in the order given: the kinds
+// the platform's own decoders name. Set once at the start, before any folder is listed.
+void SetFolderPictureKinds(const std::vector<std::string>& further);
+
 // Calls found with the name of each picture of the folder. In rank order when ranked (the
 // .jpg files as the listing finds them, the others once it is done); otherwise each as the
 // listing finds it. Whole: from the folder's whole listing, in its order (sorted where the

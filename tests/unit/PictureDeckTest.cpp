@@ -5,7 +5,9 @@
 
 #include "GatedFolder.h"
 #include "MemoryFileSystem.h"
+#include "settings/MediaLists.h"
 #include "settings/SaverData.h"
+#include "settings/SaverLocation.h"
 #include "show/PictureDeck.h"
 
 namespace lumora {
@@ -182,6 +184,26 @@ TEST(PictureListing, TheBackgroundListingGivesTheListTheLoadGives) {
       EXPECT_EQ(listed, expected);
     }
   }
+}
+
+// The kinds the platform's decoders name come after the saver's own, each once; without
+// them a folder leaves such files out.
+TEST(PictureListing, FoldersTakeThePlatformsKindsAfterTheirOwn) {
+  test::MemoryFileSystem files;
+  for (const char* name : {"a.tif", "b.jpg", "c.TIFF", "d.txt", "e.avif", "f.jxr"})
+    files.AddFile(std::string("C:\\lib\\") + name);
+  const auto listed = [&] {
+    std::vector<std::string> names;
+    ForEachFolderPicture(files, "C:\\lib\\", true, true, [&](std::string name) {
+      names.emplace_back(FileNamePart(name));
+      return true;
+    });
+    return names;
+  };
+  SetFolderPictureKinds({".tiff", ".JPG", ".tif", ".tiff", "jxr", ""});
+  EXPECT_EQ(listed(), (std::vector<std::string>{"b.jpg", "e.avif", "c.TIFF", "a.tif"}));
+  SetFolderPictureKinds({});
+  EXPECT_EQ(listed(), (std::vector<std::string>{"b.jpg", "e.avif"}));
 }
 
 TEST(PictureListing, ASlowFolderHoldsTheFirstPictureOnlyForItsFirstName) {

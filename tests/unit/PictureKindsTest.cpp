@@ -377,6 +377,98 @@ TEST(ColourProfiles, ConvertedToSrgbInEveryCarrier) {
   }
 }
 
+// The platform's decoders hand over pixels with the orientation and profile they read: the
+// loader turns, fits and converts them as it does the kinds it decodes; what the platform
+// cannot read is refused with its reason, and a HEIF that libheif refuses is offered to it.
+class FakePlatform final : public PlatformPictures {
+ public:
+  int Orientation = 0;
+  std::string Icc, Error;
+  bool Knows = true;
+  int Calls = 0;
+  bool Load(const std::string&, const std::string&, TColor, Bitmap& out, PictureMetadata& meta,
+            std::string& error) override {
+    ++Calls;
+    if (!Knows) return error = Error, false;
+    out = Marked();
+    meta.Orientation = Orientation;
+    meta.Icc = Icc;
+    return true;
+  }
+};
+
+TEST(PlatformPictures, TurnedFittedAndConvertedAsTheOthers) {
+  const Shown want[9] = {{}, {32, 16, 0, 0}, {32, 16, 1, 0}, {32, 16, 1, 1}, {32, 16, 0, 1},
+                         {16, 32, 0, 0}, {16, 32, 1, 0}, {16, 32, 1, 1}, {16, 32, 0, 1}};
+  test::MemoryFileSystem files;
+  files.AddFile("C:\\scan.tif", "II*");
+  FakePlatform platform;
+  Composition fit;
+  fit.FitPictures = true;
+  for (const bool fitted : {false, true})
+    for (int o = 1; o <= 8; ++o) {
+      platform.Orientation = o;
+      TPicture picture;
+      const LoadedSize size = fitted ? LoadPicture(picture, "C:\\scan.tif", files, 0, &platform, &fit, 8, 8)
+                                     : LoadPicture(picture, "C:\\scan.tif", files, 0, &platform);
+      const Bitmap& b = *picture.Graphic;
+      const std::string what = "orientation " + std::to_string(o) + (fitted ? " fitted" : "");
+      EXPECT_EQ(size.Width, want[o].W) << what;
+      EXPECT_EQ(size.Height, want[o].H) << what;
+      ASSERT_EQ(b.Width() * want[o].H, b.Height() * want[o].W) << what;
+      const int x = want[o].CornerX ? b.Width() - 1 : 0, y = want[o].CornerY ? b.Height() - 1 : 0;
+      ExpectNear(b.Pixel(x, y), 0x0000FF, fitted ? 60 : 0, what + " mark");
+      ExpectNear(b.Pixel(b.Width() - 1 - x, b.Height() - 1 - y), 0xFFFFFF, 0, what + " opposite");
+    }
+  // sRGB's 128 is a linear profile's 188.
+  class GreyPlatform final : public PlatformPictures {
+   public:
+    bool Load(const std::string&, const std::string&, TColor, Bitmap& out, PictureMetadata& meta,
+              std::string&) override {
+      out = Bitmap(16, 16, 0x808080);
+      meta.Icc = test::LinearProfile();
+      return true;
+    }
+  } grey;
+  TPicture converted;
+  LoadPicture(converted, "C:\\scan.tif", files, 0, &grey);
+  ExpectNear(converted.Graphic->Pixel(8, 8), 188 | 188 << 8 | 188 << 16, 3, "profile applied");
+}
+
+TEST(PlatformPictures, RefusalsSayWhy) {
+  test::MemoryFileSystem files;
+  files.AddFile("C:\\scan.tif", "II*");
+  FakePlatform platform;
+  platform.Knows = false;
+  const auto why = [&](PlatformPictures* p) {
+    try {
+      TPicture picture;
+      LoadPicture(picture, "C:\\scan.tif", files, 0, p);
+    } catch (const PictureError& e) {
+      return std::string(e.what());
+    }
+    return std::string("loaded");
+  };
+  EXPECT_EQ(why(nullptr), "C:\\scan.tif: not a kind of picture this build decodes");
+  EXPECT_EQ(why(&platform), "C:\\scan.tif: not a kind of picture this build decodes");
+  platform.Error = "damaged";
+  EXPECT_EQ(why(&platform), "C:\\scan.tif: damaged");
+  EXPECT_EQ(PictureProblem("C:\\scan.tif", files, &platform), "damaged");
+}
+
+TEST(PlatformPictures, AHeifThatLibheifRefusesIsOfferedToThePlatform) {
+  if (!DecodedByUs(".HEIC")) GTEST_SKIP() << "this build has no HEIF decoder";
+  test::MemoryFileSystem files;
+  files.AddFile("C:\\phone.heic", std::string("\0\0\0\x18" "ftypheic", 12) + std::string(40, 'x'));
+  FakePlatform platform;
+  TPicture picture;
+  LoadPicture(picture, "C:\\phone.heic", files, 0, &platform);
+  EXPECT_EQ(platform.Calls, 1);
+  EXPECT_EQ(picture.Graphic->Width(), 32);
+  platform.Knows = false;
+  EXPECT_NE(PictureProblem("C:\\phone.heic", files, &platform), std::nullopt);
+}
+
 TEST(Metadata, DescriptionAndDateTaken) {
   const ExifFacts both = ReadExif(test::MakeExif(3, "Harbour at dawn   ", "2024:07:14 05:32:10", true));
   EXPECT_EQ(both.Orientation, 3);

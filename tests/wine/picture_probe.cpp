@@ -1,14 +1,20 @@
 // The Windows-only picture kinds and caption text, checked on Windows (Wine): an enhanced
-// metafile and an icon made here load through Win32Pictures at their own size and colours,
-// and GdiText measures and draws a caption in its colour, without a box.
+// metafile and an icon made here load through Win32Pictures at their own size and colours;
+// a TIFF, which only the system's imaging decoders read, is shown upright in sRGB and its
+// extension taken by folders; GdiText measures and draws a caption in its colour, without a box.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <string>
 
+#include "pictures/PictureLoader.h"
+#include "platform/Platform.h"
 #include "platform/win32/GdiText.h"
 #include "platform/win32/Win32Pictures.h"
+#include "settings/MediaLists.h"
 
 namespace {
 
@@ -44,6 +50,53 @@ void WriteIcon(const std::string& path) {
   std::ofstream(path, std::ios::binary) << s;
 }
 
+bool Near(lumora::TColor a, lumora::TColor b, int by) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(((a >> shift) & 0xFF) - ((b >> shift) & 0xFF)) > by) return false;
+  return true;
+}
+
+// Loaded as a show loads it: through the system's decoders, turned and converted after.
+std::optional<lumora::Bitmap> Shown(const std::string& path, lumora::PlatformPictures& platform) {
+  auto files = lumora::MakeFileSystem();
+  lumora::TPicture picture;
+  try {
+    lumora::LoadPicture(picture, path, *files, 0, &platform);
+  } catch (const lumora::PictureError& e) {
+    std::printf("  %s\n", e.what());
+    return std::nullopt;
+  }
+  return picture.Graphic;
+}
+
+void CheckImagingKinds(const std::string& fixtures) {
+  auto platform = lumora::MakePlatformPictures();
+  const int avif = lumora::FolderPictureRank("x.avif");
+  Check(lumora::FolderPictureRank("scan.TIF") > avif && lumora::FolderPictureRank("scan.tiff") > avif,
+        "folders take the TIFF the system decodes, after the kinds decoded in the saver");
+  Check(lumora::FolderPictureRank("notes.txt") < 0, "folders still leave other files out");
+
+  const std::optional<lumora::Bitmap> quad = Shown(fixtures + "\\tiff\\quad-exif6.tif", *platform);
+  Check(quad && quad->Width() == 48 && quad->Height() == 64, "a TIFF with orientation 6 is shown on its side");
+  // Stored: red, lime over blue, white; turned a quarter clockwise: blue, red over white, lime.
+  Check(quad && quad->Pixel(12, 16) == 0xFF0000 && quad->Pixel(36, 16) == 0x0000FF &&
+            quad->Pixel(12, 48) == 0xFFFFFF && quad->Pixel(36, 48) == 0x00FF00,
+        "the TIFF is turned upright");
+
+  const std::optional<lumora::Bitmap> tiff = Shown(fixtures + "\\tiff\\swatch-icc.tif", *platform);
+  const std::optional<lumora::Bitmap> avifSwatch = Shown(fixtures + "\\heif\\swatch-icc.avif", *platform);
+  Check(tiff && avifSwatch && Near(tiff->Pixel(8, 8), avifSwatch->Pixel(8, 8), 3) &&
+            !Near(tiff->Pixel(8, 8), 0x283CC8, 8),
+        "the TIFF's colour profile is applied as the AVIF's");
+  Check(!Shown(fixtures + "\\tiff\\quad-cut.tif", *platform), "a TIFF cut short is refused");
+  lumora::Bitmap out;
+  lumora::PictureMetadata meta;
+  std::string error;
+  Check(!platform->Load(fixtures + "\\tiff\\quad-cut.tif", ".TIF", 0, out, meta, error) &&
+            error.find("damaged") != std::string::npos,
+        "with a reason that says so");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,18 +104,20 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   lumora::Win32Pictures pictures;
   lumora::Bitmap out;
+  lumora::PictureMetadata meta;
+  std::string error;
 
   WriteMetafile(folder + "\\red.emf");
-  const bool emf = pictures.Load(folder + "\\red.emf", ".EMF", 0x00FF00, out);
+  const bool emf = pictures.Load(folder + "\\red.emf", ".EMF", 0x00FF00, out, meta, error);
   Check(emf && out.Width() >= 40 && out.Width() <= 42 && out.Height() >= 20 && out.Height() <= 22,
         "metafile loads at its own size");
   Check(emf && out.Pixel(10, 10) == 0x0000FF, "metafile draws its red");
 
   WriteIcon(folder + "\\blue.ico");
-  const bool ico = pictures.Load(folder + "\\blue.ico", ".ICO", 0x00FF00, out);
+  const bool ico = pictures.Load(folder + "\\blue.ico", ".ICO", 0x00FF00, out, meta, error);
   Check(ico && out.Width() == 16 && out.Height() == 16, "icon loads at its own size");
   Check(ico && out.Pixel(8, 8) == 0xFF0000, "icon draws its blue");
-  Check(!pictures.Load(folder + "\\blue.ico", ".XYZ", 0, out), "unknown kinds are refused");
+  Check(!pictures.Load(folder + "\\red.emf", ".XYZ", 0, out, meta, error) && error.empty(), "unknown kinds are refused");
 
   lumora::GdiText text;
   lumora::TFont font;
@@ -98,6 +153,7 @@ int main(int argc, char** argv) {
   Check(text.MetadataText("Caf\xC3\xA9") == "Caf\xE9", "UTF-8 metadata the code page holds becomes its form");
   Check(text.MetadataText("\xCE\xA9") == "\xCE\xA9", "UTF-8 metadata the code page lacks stays UTF-8");
   Check(text.MetadataText("Caf\xE9") == "Caf\xE9", "metadata that is not UTF-8 is kept");
+  if (argc >= 3) CheckImagingKinds(argv[2]);
   std::printf("%d failure(s)\n", failures);
   return failures == 0 ? 0 : 1;
 }

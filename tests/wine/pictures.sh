@@ -7,7 +7,7 @@ probe=$1 here=$2 lumora=$3 samples=$4 fixtures=$5
 source "$here/wine-env.sh"
 work=$(mktemp -d "$LUMORA_WINE_STATE/pictures.XXXXXX")
 trap 'rm -rf "$work"; wine_env_cleanup' EXIT
-wine "$probe" "$(winpath "$work")" | tr -d '\r'
+wine "$probe" "$(winpath "$work")" "$(winpath "$fixtures")" | tr -d '\r'
 wine "$lumora" record --builder-folder "$(winpath "$samples")" --size 320x240 --seconds 6 \
   "$(winpath "$samples/Sample Show.002")" "$(winpath "$work/frames")"
 frames=$(ls "$work/frames" | wc -l)
@@ -32,4 +32,45 @@ unshowable = [(u["Path"].rsplit("\\", 1)[1], u["Reason"]) for u in d["Unshowable
 assert d["PicturesChecked"] and len(d["Pictures"]) == 14, d
 assert unshowable == [("quad-cut.heic", "damaged HEIF file")], unshowable
 print("HEIC and AVIF: 13 of 14 decoded, the damaged one refused")
+PY
+
+# A TIFF, which only the system's imaging decoders read, in a folder of a show: the folder
+# takes it, inspect lists it and a recording shows it.
+mkdir -p "$work/scans/pictures"
+cp "$fixtures/tiff/quad-exif6.tif" "$work/scans/pictures/"
+cp "$fixtures/heif/quad.avif" "$work/scans/pictures/"
+printf '[Set]\r\nMediaRelativeToSaver=1\r\n[Pictures]\r\npictures\\=1\r\n' >"$work/scans/scans.002"
+: >"$work/scans/scans.scr"
+wine "$lumora" inspect "$(winpath "$work/scans/scans.scr")" 2>/dev/null | tr -d '\r' >"$work/scans.json"
+python3 - "$work/scans.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+names = sorted(p.rsplit("\\", 1)[1] for p in d["Pictures"])
+assert names == ["quad-exif6.tif", "quad.avif"], d
+assert not d["Unshowable"], d["Unshowable"]
+print("TIFF: the folder takes it and it decodes")
+PY
+wine "$lumora" record --size 160x120 --seconds 4 "$(winpath "$work/scans/scans.002")" "$(winpath "$work/scans-frames")"
+python3 - "$work/scans-frames" <<'PY'
+import os, struct, sys
+# Stored red, lime over blue, white; shown turned, blue stands over white (the AVIF's blue
+# stands under red): a frame with a column of blue over white shows the TIFF upright.
+def pixels(path):
+    b = open(path, "rb").read()
+    off, w, h = struct.unpack_from("<I", b, 10)[0], *struct.unpack_from("<ii", b, 18)
+    stride = (w * 3 + 3) & ~3
+    rows = [b[off + (h - 1 - y) * stride: off + (h - 1 - y) * stride + w * 3] for y in range(abs(h))]
+    return w, rows
+def turned(path):
+    w, rows = pixels(path)
+    for x in range(w):
+        col = [tuple(r[x * 3: x * 3 + 3]) for r in rows]
+        blue = [y for y, c in enumerate(col) if c == (255, 0, 0)]
+        white = [y for y, c in enumerate(col) if c == (255, 255, 255)]
+        if len(blue) > 8 and len(white) > 8 and max(blue) < min(white):
+            return True
+    return False
+frames = sorted(os.listdir(sys.argv[1]))
+assert any(turned(os.path.join(sys.argv[1], f)) for f in frames), "no frame shows the TIFF upright"
+print("TIFF: shown upright in a recorded show")
 PY

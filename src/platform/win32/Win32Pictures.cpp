@@ -1,11 +1,15 @@
 #include "platform/win32/Win32Pictures.h"
 
 #include <windows.h>
+#include <wincodec.h>
+#include <wrl/client.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "pictures/BmpDecoder.h"
+#include "pictures/PixelRows.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/SaverText.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -83,13 +87,184 @@ bool LoadWindowsMetafile(const std::string& path, TColor colour, Bitmap& out) {
   return ok;
 }
 
+using Microsoft::WRL::ComPtr;
+
+// COM on this thread for the length of a call: pictures load on the show's worker threads.
+class ComScope {
+ public:
+  ComScope() : result_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+  ~ComScope() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+  // A thread that already chose the other model still has COM.
+  bool Ready() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+
+ private:
+  HRESULT result_;
+};
+
+ComPtr<IWICImagingFactory> ImagingFactory() {
+  ComPtr<IWICImagingFactory> factory;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))))
+    return nullptr;
+  return factory;
+}
+
+bool IsHeifKind(const std::string& ext) {
+  return ext == ".HEIC" || ext == ".HEIF" || ext == ".HIF" || ext == ".AVIF";
+}
+
+// The EXIF orientation, where the file's metadata gives one.
+int WicOrientation(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* frame) {
+  ComPtr<IWICMetadataQueryReader> reader;
+  if (FAILED(frame->GetMetadataQueryReader(&reader))) return 0;
+  GUID container{};
+  decoder->GetContainerFormat(&container);
+  const wchar_t* byContainer = container == GUID_ContainerFormatJpeg  ? L"/app1/ifd/{ushort=274}"
+                               : container == GUID_ContainerFormatTiff ? L"/ifd/{ushort=274}"
+                                                                       : nullptr;
+  for (const wchar_t* name : {byContainer, L"System.Photo.Orientation"}) {
+    if (!name) continue;
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    int orientation = 0;
+    if (SUCCEEDED(reader->GetMetadataByName(name, &value)) && value.vt == VT_UI2 && value.uiVal >= 1 &&
+        value.uiVal <= 8)
+      orientation = value.uiVal;
+    PropVariantClear(&value);
+    if (orientation) return orientation;
+  }
+  return 0;
+}
+
+// The frame's embedded colour profile, if it has one.
+std::string WicProfile(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame) {
+  UINT count = 0;
+  if (FAILED(frame->GetColorContexts(0, nullptr, &count)) || count == 0 || count > 16) return {};
+  std::vector<ComPtr<IWICColorContext>> held(count);
+  std::vector<IWICColorContext*> contexts(count);
+  for (UINT i = 0; i < count; ++i) {
+    if (FAILED(factory->CreateColorContext(&held[i]))) return {};
+    contexts[i] = held[i].Get();
+  }
+  UINT got = 0;
+  if (FAILED(frame->GetColorContexts(count, contexts.data(), &got))) return {};
+  for (UINT i = 0; i < std::min(got, count); ++i) {
+    WICColorContextType type{};
+    UINT size = 0;
+    if (FAILED(contexts[i]->GetType(&type)) || type != WICColorContextProfile) continue;
+    if (FAILED(contexts[i]->GetProfileBytes(0, nullptr, &size)) || size == 0 || size > (64u << 20)) continue;
+    std::string bytes(size, '\0');
+    if (SUCCEEDED(contexts[i]->GetProfileBytes(size, reinterpret_cast<BYTE*>(bytes.data()), &size)))
+      return bytes.substr(0, size);
+  }
+  return {};
+}
+
+// The first frame through the system's imaging decoders, in 32-bit RGBA bands laid over the
+// colour. A profile is applied here, before the colour shows through transparent pixels.
+bool LoadWithImaging(const std::string& path, const std::string& ext, TColor colour, Bitmap& out,
+                     PictureMetadata& meta, std::string& error) {
+  ComScope com;
+  if (!com.Ready()) return false;
+  ComPtr<IWICImagingFactory> factory = ImagingFactory();
+  ComPtr<IWICBitmapDecoder> decoder;
+  if (!factory) return false;
+  const HRESULT opened = factory->CreateDecoderFromFilename(win32::WidePath(path).c_str(), nullptr, GENERIC_READ,
+                                                            WICDecodeMetadataCacheOnDemand, &decoder);
+  // No decoder knows the file: not a kind of picture, rather than a damaged one.
+  if (opened == WINCODEC_ERR_COMPONENTNOTFOUND) return false;
+  error = "damaged, or a kind of its pictures that the system's decoders do not read";
+  ComPtr<IWICBitmapFrameDecode> frame;
+  if (FAILED(opened) || FAILED(decoder->GetFrame(0, &frame))) return false;
+  UINT w = 0, h = 0;
+  if (FAILED(frame->GetSize(&w, &h))) return false;
+  if (w > UINT(kMaxPictureSide) || h > UINT(kMaxPictureSide) || !SaneSize(LONG(w), LONG(h))) {
+    error = "larger than the pictures the saver shows";
+    return false;
+  }
+  ComPtr<IWICFormatConverter> converter;
+  if (FAILED(factory->CreateFormatConverter(&converter)) ||
+      FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom)))
+    return false;
+  // A HEIF's own transformations are the decoder's to apply; an EXIF one on top turns it twice.
+  if (!IsHeifKind(ext)) meta.Orientation = WicOrientation(decoder.Get(), frame.Get());
+  std::unique_ptr<ColourConversion> conversion;
+  const std::string profile = WicProfile(factory.Get(), frame.Get());
+  if (!profile.empty()) conversion = ColourConversion::FromProfile(profile, ColourConversion::Layout::RGBA);
+  meta.IccApplied = conversion != nullptr;
+
+  Bitmap picture;
+  picture.Reshape(static_cast<int>(w), static_cast<int>(h));  // every row is written below
+  constexpr UINT kBand = 64;
+  const UINT stride = w * 4;
+  std::vector<uint8_t> band(size_t(stride) * std::min(kBand, h));
+  for (UINT top = 0; top < h; top += kBand) {
+    const UINT rows = std::min(kBand, h - top);
+    const WICRect rect{0, INT(top), INT(w), INT(rows)};
+    if (FAILED(converter->CopyPixels(&rect, stride, stride * rows, band.data()))) return false;
+    for (UINT y = 0; y < rows; ++y) {
+      uint8_t* row = band.data() + size_t(y) * stride;
+      for (UINT x = 0; x < w; ++x) std::swap(row[x * 4], row[x * 4 + 2]);
+      if (conversion) conversion->ConvertRow(row, int(w));
+      PutRow(picture.Row(int(top + y)), row, int(w), RowSource::RGBA, colour);
+    }
+  }
+  out = std::move(picture);
+  error.clear();
+  return true;
+}
+
 }  // namespace
 
-bool Win32Pictures::Load(const std::string& path, const std::string& ext, TColor colour, Bitmap& out) {
-  if (ext == ".ICO") return LoadIcon(path, colour, out);
+bool Win32Pictures::Load(const std::string& path, const std::string& ext, TColor colour, Bitmap& out,
+                         PictureMetadata& meta, std::string& error) {
+  if (ext == ".ICO" && LoadIcon(path, colour, out)) return true;
   if (ext == ".EMF") return LoadEnhancedMetafile(path, colour, out);
   if (ext == ".WMF") return LoadWindowsMetafile(path, colour, out);
-  return false;
+  return LoadWithImaging(path, ext, colour, out, meta, error);
+}
+
+std::vector<std::string> RegisteredPictureExtensions() {
+  std::vector<std::string> found;
+  ComScope com;
+  if (!com.Ready()) return found;
+  ComPtr<IWICImagingFactory> factory = ImagingFactory();
+  ComPtr<IEnumUnknown> decoders;
+  if (!factory || FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, &decoders)))
+    return found;
+  ComPtr<IUnknown> item;
+  ULONG fetched = 0;
+  while (decoders->Next(1, &item, &fetched) == S_OK && fetched == 1) {
+    ComPtr<IWICBitmapCodecInfo> info;
+    UINT size = 0;
+    if (SUCCEEDED(item.As(&info)) && SUCCEEDED(info->GetFileExtensions(0, nullptr, &size)) && size > 0 &&
+        size < 4096) {
+      std::wstring names(size, L'\0');
+      if (SUCCEEDED(info->GetFileExtensions(size, names.data(), &size))) {
+        names.resize(wcsnlen(names.c_str(), names.size()));
+        // ".tiff,.tif": ASCII names only; anything else is no extension a folder lists.
+        std::string ext;
+        for (size_t i = 0; i <= names.size(); ++i) {
+          const wchar_t c = i < names.size() ? names[i] : L',';
+          if (c == L',' || c == L';' || c == L' ') {
+            if (ext.size() > 1 && ext[0] == '.' && std::find(found.begin(), found.end(), ext) == found.end())
+              found.push_back(ext);
+            ext.clear();
+          } else if (c < 128 && ext.size() < 16) {
+            ext += static_cast<char>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
+          } else {
+            ext = "!";
+          }
+        }
+      }
+    }
+    item.Reset();
+  }
+  return found;
 }
 
 }  // namespace lumora

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "settings/MediaLists.h"
 #include "platform/win32/GdiText.h"
 #include "platform/win32/SaverText.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -56,7 +57,15 @@ std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<Win32File
 std::unique_ptr<Registry> MakeRegistry() { return std::make_unique<Win32Registry>(); }
 
 std::unique_ptr<TextRenderer> MakeTextRenderer() { return std::make_unique<GdiText>(); }
-std::unique_ptr<PlatformPictures> MakePlatformPictures() { return std::make_unique<Win32Pictures>(); }
+// Folders take the kinds the system's imaging decoders name, read once as the program starts.
+std::unique_ptr<PlatformPictures> MakePlatformPictures() {
+  static const bool kindsRead = [] {
+    SetFolderPictureKinds(RegisteredPictureExtensions());
+    return true;
+  }();
+  (void)kindsRead;
+  return std::make_unique<Win32Pictures>();
+}
 
 std::string FullPath(const std::string& path) {
   const std::wstring wide = win32::WidePathText(path);
