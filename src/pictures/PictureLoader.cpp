@@ -50,13 +50,11 @@ std::string ReadPictureFile(FileSystem& files, const std::string& fileName) {
 
 }  // namespace
 
-namespace {
 bool IsHeifExtension(const std::string& upperExtension) {
-  for (const char* ext : {".HEIC", ".HEIF", ".HIF", ".AVIF"})
+  for (const char* ext : {".HEIC", ".HEIF", ".HIF", ".AVIF", ".AVIFS"})
     if (upperExtension == ext) return true;
   return false;
 }
-}  // namespace
 
 bool DecodedByUs(const std::string& upperExtension) {
   for (const char* ext : {".JPG", ".JPEG", ".JPE", ".GIF", ".BMP", ".PNG", ".WEBP"})

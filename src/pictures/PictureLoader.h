@@ -45,6 +45,8 @@ struct LoadedSize {
 
 // The kinds decoded here rather than by the platform (upper-case extension with its dot).
 bool DecodedByUs(const std::string& upperExtension);
+// HEIC, HEIF and AVIF (an AVIF sequence shows its first picture), whether decoded here or not.
+bool IsHeifExtension(const std::string& upperExtension);
 
 // Raises PictureError on failure (also for what is not a regular file, or is larger than
 // kMaxPictureFileBytes). For JPEG and GIF the target holds a bitmap from the start,

@@ -28,7 +28,7 @@ bool IsRelativePath(std::string_view path) {
 
 namespace {
 constexpr std::string_view kKinds[] = {".jpg", ".gif", ".bmp", ".jpeg", ".jpe", ".png", ".webp",
-                                       ".heic", ".heif", ".hif", ".avif"};
+                                       ".heic", ".heif", ".hif", ".avif", ".avifs"};
 std::vector<std::string>& PlatformKinds() {
   static std::vector<std::string> kinds;
   return kinds;

@@ -30,7 +30,7 @@ struct PictureEntry {
 };
 
 // Where a file of this name comes in a folder's pictures: .jpg first, then .gif, .bmp, .jpeg,
-// .jpe, .png, .webp, .heic, .heif, .hif and .avif (the first three as ever, so that a folder
+// .jpe, .png, .webp, .heic, .heif, .hif, .avif and .avifs (the first three as ever, so that a folder
 // keeps the order it always had). Nothing when the name is not of a kind a folder shows.
 int FolderPictureRank(std::string_view name);
 

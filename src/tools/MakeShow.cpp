@@ -55,7 +55,7 @@ constexpr Accepted kPictureKinds[] = {{".JPG", "\xFF\xD8\xFF", "JPEG"}, {".JPEG"
                                       {".BMP", "BM", "BMP"},           {".PNG", "\x89PNG", "PNG"},
                                       {".WEBP", "RIFF", "WebP"},       {".HEIC", "", "HEIC"},
                                       {".HEIF", "", "HEIF"},           {".HIF", "", "HEIF"},
-                                      {".AVIF", "", "AVIF"}};
+                                      {".AVIF", "", "AVIF"},           {".AVIFS", "", "AVIF"}};
 constexpr Accepted kMusicKinds[] = {{".MP3", "", "MP3"}, {".WAV", "RIFF", "WAVE"}, {".MID", "MThd", "MIDI"},
                                     {".MIDI", "MThd", "MIDI"}, {".WMA", "", "WMA"}};
 

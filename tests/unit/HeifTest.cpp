@@ -45,6 +45,8 @@ TEST(Heif, PicturesShowUprightWithTheirColours) {
       {"quad.avif", 64, 48, kRed, kLime, kBlue, kWhite},
       {"quad-10bit.heic", 64, 48, kRed, kLime, kBlue, kWhite},
       {"quad-10bit.avif", 64, 48, kRed, kLime, kBlue, kWhite},
+      {"quad-grid.avif", 128, 128, kRed, kLime, kBlue, kWhite},  // each quarter a tile
+      {"sequence.avifs", 64, 48, kRed, kLime, kBlue, kWhite},    // the first picture
       // The file's own rotation and mirror are applied...
       {"quad-rot90.heic", 48, 64, kLime, kWhite, kRed, kBlue},
       {"quad-rot180.avif", 64, 48, kWhite, kBlue, kLime, kRed},

@@ -18,20 +18,23 @@ echo "recorded $frames frames"
 # the damaged one is unshowable.
 
 mkdir -p "$work/heif"
-cp "$fixtures/heif/"*.heic "$fixtures/heif/"*.avif "$work/heif/"
+cp "$fixtures/heif/"*.heic "$fixtures/heif/"*.avif "$fixtures/heif/"*.avifs "$work/heif/"
+heif_files=$(ls "$work/heif" | wc -l)
 {
   printf '[Set]\r\nMediaRelativeToSaver=1\r\n[Pictures]\r\n'
-  for f in "$work/heif/"*.heic "$work/heif/"*.avif; do printf '%s=1\r\n' "$(basename "$f")"; done
-} >"$work/heif/phone.002"
+  for f in "$work/heif/"*; do printf '%s=1\r\n' "$(basename "$f")"; done
+} >"$work/phone.002"
+mv "$work/phone.002" "$work/heif/"
 : >"$work/heif/phone.scr"
 wine "$lumora" inspect "$(winpath "$work/heif/phone.scr")" 2>/dev/null | tr -d '\r' >"$work/heif.json"
-python3 - "$work/heif.json" <<'PY'
+python3 - "$work/heif.json" "$heif_files" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 unshowable = [(u["Path"].rsplit("\\", 1)[1], u["Reason"]) for u in d["Unshowable"]]
-assert d["PicturesChecked"] and len(d["Pictures"]) == 14, d
+files = int(sys.argv[2])
+assert d["PicturesChecked"] and len(d["Pictures"]) == files, d
 assert unshowable == [("quad-cut.heic", "damaged HEIF file")], unshowable
-print("HEIC and AVIF: 13 of 14 decoded, the damaged one refused")
+print(f"HEIC and AVIF: {files - 1} of {files} decoded, the damaged one refused")
 PY
 
 # A TIFF, which only the system's imaging decoders read, in a folder of a show: the folder

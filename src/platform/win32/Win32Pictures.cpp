@@ -112,10 +112,6 @@ ComPtr<IWICImagingFactory> ImagingFactory() {
   return factory;
 }
 
-bool IsHeifKind(const std::string& ext) {
-  return ext == ".HEIC" || ext == ".HEIF" || ext == ".HIF" || ext == ".AVIF";
-}
-
 // The EXIF orientation, where the file's metadata gives one.
 int WicOrientation(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* frame) {
   ComPtr<IWICMetadataQueryReader> reader;
@@ -191,7 +187,7 @@ bool LoadWithImaging(const std::string& path, const std::string& ext, TColor col
                                    WICBitmapPaletteTypeCustom)))
     return false;
   // A HEIF's own transformations are the decoder's to apply; an EXIF one on top turns it twice.
-  if (!IsHeifKind(ext)) meta.Orientation = WicOrientation(decoder.Get(), frame.Get());
+  if (!IsHeifExtension(ext)) meta.Orientation = WicOrientation(decoder.Get(), frame.Get());
   std::unique_ptr<ColourConversion> conversion;
   const std::string profile = WicProfile(factory.Get(), frame.Get());
   if (!profile.empty()) conversion = ColourConversion::FromProfile(profile, ColourConversion::Layout::RGBA);
