@@ -215,16 +215,26 @@ void BM_WebpShownFitted(benchmark::State& state) { ShowFitted(state, WebpPath())
 
 // A 12-megapixel phone photo (4032 x 3024) as HEIC and as AVIF, made once with Debian's
 // heif-enc and avifenc from a PNG of the same photo; beside libheif's own decode of the same
-// file to memory.
+// file to memory. The HEIC in phones' layout: a grid of 8 x 6 tiles of 512 x 512, cropped,
+// each tile made by heif-enc and the grid put together by the fixtures' grid.py.
 constexpr int kPhoneW = 4032, kPhoneH = 3024;
 std::string PhoneFile(const char* extension) {
   const std::string png = Cached("phone.png", [] { return PhotoPng(kPhoneW, kPhoneH); });
   const std::string out = png.substr(0, png.size() - 3) + extension;
   if (!std::filesystem::exists(out)) {
-    const std::string command = std::string(extension) == "heic"
-                                    ? "heif-enc -q 80 '" + png + "' -o '" + out + "' >/dev/null"
-                                    : "avifenc --min 20 --max 30 -j all '" + png + "' '" + out + "' >/dev/null";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not run: %s\n", command.c_str());
+    std::string command;
+    if (std::string(extension) == "heic") {
+      const std::string tiles = png.substr(0, png.size() - 4) + "-tiles";
+      command = "set -e; mkdir -p '" + tiles + "'; cd '" + tiles + "'; list=; for y in 0 1 2 3 4 5; do " +
+                "for x in 0 1 2 3 4 5 6 7; do convert '" + png + "' -crop 512x512+$((x*512))+$((y*512)) " +
+                "-background black -extent 512x512 PNG24:t.png; heif-enc -q 80 t.png -o $y$x.heic >/dev/null; " +
+                "list=\"$list $y$x.heic\"; done; done; python3 '" LUMORA_FIXTURES "heif/grid.py' '" + out +
+                "' 4032 3024 8 6 $list";
+    } else {
+      command = "avifenc --min 20 --max 30 -j all '" + png + "' '" + out + "' >/dev/null";
+    }
+    if (std::system(command.c_str()) != 0)
+      std::fprintf(stderr, "could not run: %s\n", command.c_str());
   }
   return out;
 }

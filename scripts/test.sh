@@ -34,21 +34,39 @@ if [ "$run32" = 1 ]; then
 else
   echo "== Wine tests: only the 64-bit build is tested, because $why"
 fi
-part "Windows tests under Wine: the 64-bit build"
-ctest --test-dir "$root/build/win64" -L wine --output-on-failure --no-tests=error
+# The two builds' suites run side by side: each has its own Wine prefix, wineserver and
+# display, and the emulated 32-bit one is the longer. Each says its log once it ends.
+wine_suite() {  # name, log, command...
+  local name=$1 log=$2
+  shift 2
+  local start=$SECONDS
+  if "$@" >"$log" 2>&1; then echo "passed" >>"$log"; else echo "FAILED" >>"$log"; fi
+  echo "== Windows tests under Wine: $name ($((SECONDS - start)) s)"
+  cat "$log"
+}
+part "Windows tests under Wine"
+logs=("$root/build/win64/wine-tests.log")
+wine_suite "the 64-bit build" "${logs[0]}" \
+  ctest --test-dir "$root/build/win64" -L wine --output-on-failure --no-tests=error &
+pids=($!)
 said=("the 64-bit build: tested natively")
 if [ "$run32" = 1 ]; then
-  part "Windows tests under Wine: the 32-bit build ($wine32_how)"
+  logs+=("$root/build/win32/wine-tests.log")
   if [ "$wine32_how" = native ]; then
-    ctest --test-dir "$root/build/win32" -L wine --output-on-failure --no-tests=error
+    wine_suite "the 32-bit build (natively)" "${logs[1]}" \
+      ctest --test-dir "$root/build/win32" -L wine --output-on-failure --no-tests=error &
     said+=("the 32-bit build: tested natively")
   else
-    bash "$root/tests/wine/emulated32.sh" ctest --test-dir "$root/build/win32" -L wine --output-on-failure --no-tests=error
+    wine_suite "the 32-bit build (under emulation)" "${logs[1]}" \
+      bash "$root/tests/wine/emulated32.sh" ctest --test-dir "$root/build/win32" -L wine --output-on-failure --no-tests=error &
     said+=("the 32-bit build: tested under emulation (Wine's 32-bit loader under qemu-i386)")
   fi
+  pids+=($!)
 else
   said+=("the 32-bit build: built but not tested under Wine, because $why")
 fi
+for pid in "${pids[@]}"; do wait "$pid"; done
+for log in "${logs[@]}"; do [ "$(tail -n 1 "$log")" = passed ]; done
 part "all passed"
 for line in "${timings[@]}"; do echo "   $line"; done
 for line in "${said[@]}"; do echo "== $line"; done

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "pictures/BmpDecoder.h"
 #include "pictures/PixelRows.h"
+#include "pictures/Resample.h"
 
 namespace lumora {
 
@@ -105,7 +107,7 @@ std::string ColourProfile(const heif_image_handle* handle) {
 bool HeifDecoding() { return true; }
 
 bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::string& error, PictureMetadata* meta,
-                FullSize* info) {
+                FullSize* info, SizeWanted wanted, void* wantedContext) {
   static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
   if (!initialised) {
     error = "the HEIF library could not start";
@@ -172,7 +174,23 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
     error = "damaged HEIF file";
     return false;
   }
-  Bitmap picture(w, h, background);
+  // Shown smaller, the picture is shrunk row by row from the library's: it is never held
+  // twice at its full size.
+  int outW = w, outH = h;
+  if (wanted) {
+    int minW = -1, minH = -1;
+    wanted(wantedContext, w, h, &minW, &minH);
+    if (minW > 0 && minH > 0 && minW < w && minH < h) outW = minW, outH = minH;
+  }
+  const bool shrink = outW != w;
+  std::optional<RowResampler> resampler;
+  Bitmap picture, bgrRow;
+  if (shrink) {
+    resampler.emplace(w, h, outW, outH);
+    bgrRow = Bitmap(w, 1);
+  } else {
+    picture = Bitmap(w, h);
+  }
   // The library's rows are its own: a row to convert is copied first.
   std::vector<uint8_t, PixelAllocator<uint8_t>> row(colour ? size_t(w) * 4 : 0);
   for (int y = 0; y < h; ++y) {
@@ -182,8 +200,15 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
       colour->ConvertRow(row.data(), w);
       source = row.data();
     }
-    PutRow(picture.Row(y), source, w, alpha ? RowSource::RGBA : RowSource::RGB, background);
+    const RowSource kind = alpha ? RowSource::RGBA : RowSource::RGB;
+    if (!shrink) {
+      PutRow(picture.Row(y), source, w, kind, background);
+      continue;
+    }
+    PutRow(bgrRow.Row(0), source, w, kind, background);
+    resampler->AddRow(y, bgrRow.Row(0));
   }
+  if (shrink) picture = std::move(resampler->Result());
   if (info) *info = {w, h};
   out = std::move(picture);
   return true;
@@ -197,7 +222,7 @@ namespace lumora {
 
 bool HeifDecoding() { return false; }
 
-bool DecodeHeif(std::string_view, TColor, Bitmap&, std::string& error, PictureMetadata*, FullSize*) {
+bool DecodeHeif(std::string_view, TColor, Bitmap&, std::string& error, PictureMetadata*, FullSize*, SizeWanted, void*) {
   error = "not a kind of picture this build decodes";
   return false;
 }

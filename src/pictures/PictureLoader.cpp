@@ -26,6 +26,7 @@ struct FitRequest {
 void WantedForFit(void* context, int fullW, int fullH, int* minW, int* minH) {
   auto* r = static_cast<FitRequest*>(context);
   r->facts = ReadExif(r->meta->Exif);
+  if (r->meta->OrientationApplied) r->facts.Orientation = 1;
   r->asked = true;
   r->exifBytes = r->meta->Exif.size();
   // The fit is of the picture as shown: on its side, the stored width is the shown height.
@@ -93,7 +94,7 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
     } else if (ext == ".WEBP") {
       ok = DecodeWebp(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
     } else if (IsHeifExtension(ext)) {
-      ok = DecodeHeif(bytes, colour, decoded, error, &meta, &full);
+      ok = DecodeHeif(bytes, colour, decoded, error, &meta, &full, fit ? WantedForFit : nullptr, &request);
       // A kind of HEIF that libheif refuses may still be one the system's own decoders read.
       if (!ok && platform) {
         meta = {};

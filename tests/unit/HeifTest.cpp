@@ -9,6 +9,7 @@
 #include "Fixtures.h"
 #include "pictures/HeifDecoder.h"
 #include "pictures/PictureLoader.h"
+#include "pictures/Resample.h"
 
 namespace lumora {
 namespace {
@@ -46,6 +47,7 @@ TEST(Heif, PicturesShowUprightWithTheirColours) {
       {"quad-10bit.heic", 64, 48, kRed, kLime, kBlue, kWhite},
       {"quad-10bit.avif", 64, 48, kRed, kLime, kBlue, kWhite},
       {"quad-grid.avif", 128, 128, kRed, kLime, kBlue, kWhite},  // each quarter a tile
+      {"quad-grid.heic", 120, 96, kRed, kLime, kBlue, kWhite},   // 2x2 tiles of 64x64, cropped
       {"sequence.avifs", 64, 48, kRed, kLime, kBlue, kWhite},    // the first picture
       // The file's own rotation and mirror are applied...
       {"quad-rot90.heic", 48, 64, kLime, kWhite, kRed, kBlue},
@@ -96,6 +98,35 @@ TEST(Heif, ColourSpacesBecomeSrgb) {
   const TColor iccColour = icc.Graphic->Pixel(8, 8);
   EXPECT_GT(std::abs(int(iccColour & 0xFF) - 200) + std::abs(int((iccColour >> 8) & 0xFF) - 60), 8)
       << "the embedded profile was not applied";
+}
+
+// Shown on a small surface, a picture is shrunk as it is taken from the library, to the size
+// it is fitted to (its own turns counted), and looks as the whole picture resampled would.
+TEST(Heif, FittedWhileDecodedAsResampleWouldFitIt) {
+  struct Case {
+    const char* Name;
+    int SurfaceW, SurfaceH, W, H;
+  };
+  for (const Case& c : {Case{"quad-grid.avif", 32, 32, 32, 32}, Case{"quad-grid.heic", 60, 60, 60, 48}, Case{"quad-alpha.heic", 32, 32, 32, 24},
+                        Case{"quad-rot90.heic", 24, 24, 18, 24}, Case{"quad-exif6.heic", 32, 16, 21, 16},
+                        Case{"swatch-icc.avif", 8, 8, 8, 8}}) {
+    SCOPED_TRACE(c.Name);
+    test::MemoryFileSystem files;
+    files.AddFile(std::string("C:\\p\\") + c.Name, test::Fixture(std::string("heif/") + c.Name));
+    Composition fit;
+    fit.FitPictures = true;
+    TPicture whole, fitted;
+    LoadPicture(whole, std::string("C:\\p\\") + c.Name, files, kBack, nullptr);
+    const LoadedSize size =
+        LoadPicture(fitted, std::string("C:\\p\\") + c.Name, files, kBack, nullptr, &fit, c.SurfaceW, c.SurfaceH);
+    EXPECT_EQ(size.Width, whole.Graphic->Width());
+    EXPECT_EQ(size.Height, whole.Graphic->Height());
+    ASSERT_EQ(fitted.Graphic->Width(), c.W);
+    ASSERT_EQ(fitted.Graphic->Height(), c.H);
+    const Bitmap want = Resample(*whole.Graphic, c.W, c.H);
+    for (int y = 0; y < c.H; ++y)
+      for (int x = 0; x < c.W; ++x) ExpectNear(fitted.Graphic->Pixel(x, y), want.Pixel(x, y), 2, "pixel");
+  }
 }
 
 TEST(Heif, DamagedAndMislabelledFilesAreRefusedWithAReason) {
