@@ -6,6 +6,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -102,6 +103,51 @@ std::string ColourProfile(const heif_image_handle* handle) {
   return icc;
 }
 
+// The R, G, B (and alpha) planes of a decoded picture, a row at a time as interleaved 8-bit
+// RGB(A). Samples of more bits are taken to 8 as the library takes them.
+class PlanarRows {
+ public:
+  bool Open(const heif_image* image, int w, int h, bool alpha) {
+    const heif_channel channels[4] = {heif_channel_R, heif_channel_G, heif_channel_B, heif_channel_Alpha};
+    count_ = alpha ? 4 : 3;
+    w_ = w;
+    for (int i = 0; i < count_; ++i) {
+      Plane& p = planes_[i];
+      p.Bits = heif_image_get_bits_per_pixel_range(image, channels[i]);
+      p.Data = heif_image_get_plane_readonly(image, channels[i], &p.Stride);
+      if (!p.Data || p.Bits < 8 || p.Bits > 16 || heif_image_get_width(image, channels[i]) != w ||
+          heif_image_get_height(image, channels[i]) != h)
+        return false;
+    }
+    return true;
+  }
+  void Row(int y, uint8_t* out) const {
+    for (int i = 0; i < count_; ++i) {
+      const Plane& p = planes_[i];
+      const uint8_t* in = p.Data + size_t(p.Stride) * size_t(y);
+      uint8_t* o = out + i;
+      if (p.Bits == 8) {
+        for (int x = 0; x < w_; ++x, o += count_) *o = in[x];
+      } else {
+        const int shift = p.Bits - 8;
+        for (int x = 0; x < w_; ++x, o += count_) {
+          uint16_t v;
+          std::memcpy(&v, in + 2 * x, 2);
+          *o = static_cast<uint8_t>(std::min(v >> shift, 255));
+        }
+      }
+    }
+  }
+
+ private:
+  struct Plane {
+    const uint8_t* Data = nullptr;
+    int Stride = 0, Bits = 0;
+  };
+  Plane planes_[4];
+  int count_ = 3, w_ = 0;
+};
+
 }  // namespace
 
 bool HeifDecoding() { return true; }
@@ -153,8 +199,9 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
   std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
   options->convert_hdr_to_8bit = 1;
   heif_image* decodedRaw = nullptr;
-  e = heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB,
-                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+  // The library makes every picture planar RGB on its way out; asked for interleaved pixels it
+  // would copy the whole picture once more. Its planes are interleaved here a row at a time.
+  e = heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB, heif_chroma_444, options.get());
   std::unique_ptr<heif_image, ImageDeleter> decoded(decodedRaw);
   // What the library keeps of the file goes before the picture is copied out.
   handle.reset();
@@ -166,11 +213,8 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
                 : "damaged HEIF file";
     return false;
   }
-  int stride = 0;
-  const uint8_t* plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-  const int dw = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-  const int dh = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-  if (!plane || dw != w || dh != h || heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved) != 8) {
+  PlanarRows planes;
+  if (!planes.Open(decoded.get(), w, h, alpha)) {
     error = "damaged HEIF file";
     return false;
   }
@@ -191,15 +235,11 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
   } else {
     picture = Bitmap(w, h);
   }
-  // The library's rows are its own: a row to convert is copied first.
-  std::vector<uint8_t, PixelAllocator<uint8_t>> row(colour ? size_t(w) * 4 : 0);
+  std::vector<uint8_t, PixelAllocator<uint8_t>> row(size_t(w) * (alpha ? 4 : 3));
   for (int y = 0; y < h; ++y) {
-    const uint8_t* source = plane + size_t(stride) * size_t(y);
-    if (colour) {
-      std::copy(source, source + size_t(w) * 4, row.data());
-      colour->ConvertRow(row.data(), w);
-      source = row.data();
-    }
+    planes.Row(y, row.data());
+    if (colour) colour->ConvertRow(row.data(), w);
+    const uint8_t* source = row.data();
     const RowSource kind = alpha ? RowSource::RGBA : RowSource::RGB;
     if (!shrink) {
       PutRow(picture.Row(y), source, w, kind, background);
