@@ -2,15 +2,15 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan) and runs each for
 # SECONDS on a working copy of its seed corpus (fuzz/corpus/<target>); crashes are saved as
 # build/fuzz/crash-<target>-*. With --replay, each target only runs its corpus once.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     scripts/fuzz.sh --replay
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     scripts/fuzz.sh --replay [TARGET...]
 # A picture may claim up to 200 megapixels in a file of a few bytes (RLE skips); decoding and
 # fitting such a picture is legitimate heavy work, hence the generous time per input.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 replay=0
 if [ "${1:-}" = --replay ]; then replay=1; shift; fi
-seconds=${1:-60}
-[ $# -gt 0 ] && shift
+seconds=60
+if [ "$replay" = 0 ] && [ $# -gt 0 ]; then seconds=$1; shift; fi
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(ini data_load pictures png webp heif metadata mpeg)
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DLUMORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
