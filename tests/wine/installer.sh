@@ -76,7 +76,15 @@ check_files
 echo "installed: $(wc -l <"$work/have.txt") files in $installed"
 short=$(reg_value "$desktop" SCRNSAVE.EXE)
 [ "$(reg_value "$desktop" ScreenSaveActive)" = 1 ]
-cmp "$(wine winepath -u "$short" 2>/dev/null | tr -d '\r')" "$installed/$name.scr"
+[ -n "$short" ] || { echo "SCRNSAVE.EXE is not set"; exit 1; }
+# Asked again while Wine is busy: under a loaded emulation it has once answered nothing.
+for attempt in 1 2 3 4 5; do
+  short_unix=$(wine winepath -u "$short" 2>"$work/winepath.err" | tr -d '\r') || true
+  [ -n "$short_unix" ] && break
+  sleep 2
+done
+[ -n "$short_unix" ] || { echo "winepath gave nothing for $short:"; cat "$work/winepath.err"; exit 1; }
+cmp "$short_unix" "$installed/$name.scr"
 echo "the screensaver is now $short (the installed saver), active"
 [ "$(reg_value "$uninstall_key" PreviousSaver)" = 'C:\windows\system32\earlier.scr' ]
 wine reg export "$uninstall_key" "$(winpath "$work/entry.reg")" >/dev/null 2>&1
