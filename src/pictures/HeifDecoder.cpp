@@ -8,13 +8,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <vector>
 
 #include "pictures/BmpDecoder.h"
 #include "pictures/PixelRows.h"
-#include "pictures/Resample.h"
 
 namespace lumora {
 
@@ -220,37 +218,17 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
   }
   // Shown smaller, the picture is shrunk row by row from the library's: it is never held
   // twice at its full size.
-  int outW = w, outH = h;
-  if (wanted) {
-    int minW = -1, minH = -1;
-    wanted(wantedContext, w, h, &minW, &minH);
-    if (minW > 0 && minH > 0 && minW < w && minH < h) outW = minW, outH = minH;
-  }
-  const bool shrink = outW != w;
-  std::optional<RowResampler> resampler;
-  Bitmap picture, bgrRow;
-  if (shrink) {
-    resampler.emplace(w, h, outW, outH);
-    bgrRow = Bitmap(w, 1);
-  } else {
-    picture = Bitmap(w, h);
-  }
+  int outW, outH;
+  SizeToDecode(wanted, wantedContext, w, h, outW, outH);
+  RowSink sink(w, h, outW, outH);
   std::vector<uint8_t, PixelAllocator<uint8_t>> row(size_t(w) * (alpha ? 4 : 3));
   for (int y = 0; y < h; ++y) {
     planes.Row(y, row.data());
     if (colour) colour->ConvertRow(row.data(), w);
-    const uint8_t* source = row.data();
-    const RowSource kind = alpha ? RowSource::RGBA : RowSource::RGB;
-    if (!shrink) {
-      PutRow(picture.Row(y), source, w, kind, background);
-      continue;
-    }
-    PutRow(bgrRow.Row(0), source, w, kind, background);
-    resampler->AddRow(y, bgrRow.Row(0));
+    sink.Put(y, row.data(), alpha ? RowSource::RGBA : RowSource::RGB, background);
   }
-  if (shrink) picture = std::move(resampler->Result());
   if (info) *info = {w, h};
-  out = std::move(picture);
+  out = sink.Take();
   return true;
 }
 

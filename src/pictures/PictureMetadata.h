@@ -21,6 +21,15 @@ struct FullSize {
 // Asked with the picture's full size (as stored); answers the least size the decode must give.
 using SizeWanted = void (*)(void* context, int fullWidth, int fullHeight, int* minWidth, int* minHeight);
 
+// The size to decode at: what wanted answers where it is smaller on both sides, else the full size.
+inline void SizeToDecode(SizeWanted wanted, void* context, int fullW, int fullH, int& w, int& h) {
+  w = fullW, h = fullH;
+  if (!wanted) return;
+  int minW = -1, minH = -1;
+  wanted(context, fullW, fullH, &minW, &minH);
+  if (minW > 0 && minH > 0 && minW < fullW && minH < fullH) w = minW, h = minH;
+}
+
 struct PictureMetadata {
   std::string Exif;  // TIFF-structured, with or without the "Exif\0\0" header of JPEG's APP1
   std::string Icc;

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include <optional>
+
+#include "pictures/Resample.h"
 #include "slideshow/Bitmap.h"
 
 namespace lumora {
@@ -38,5 +41,31 @@ inline void PutRow(uint8_t* dst, const uint8_t* src, int count, RowSource source
     }
   }
 }
+
+// Rows of a decode, top to bottom, laid into the picture; a picture shown smaller than it was
+// decoded is shrunk as its rows come, so it is never held whole.
+class RowSink {
+ public:
+  RowSink(int srcW, int srcH, int outW, int outH) : srcW_(srcW) {
+    if (outW != srcW || outH != srcH) {
+      resampler_.emplace(srcW, srcH, outW, outH);
+      row_ = Bitmap(srcW, 1);
+    } else {
+      picture_ = Bitmap(srcW, srcH);
+    }
+  }
+  void Put(int y, const uint8_t* src, RowSource source, TColor background) {
+    if (!resampler_) return PutRow(picture_.Row(y), src, srcW_, source, background);
+    PutRow(row_.Row(0), src, srcW_, source, background);
+    resampler_->AddRow(y, row_.Row(0));
+  }
+  // Once every row has come.
+  Bitmap Take() { return resampler_ ? std::move(resampler_->Result()) : std::move(picture_); }
+
+ private:
+  int srcW_;
+  std::optional<RowResampler> resampler_;
+  Bitmap picture_, row_;
+};
 
 }  // namespace lumora

@@ -2,14 +2,12 @@
 
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include <spng.h>
 
 #include "pictures/BmpDecoder.h"
 #include "pictures/PixelRows.h"
-#include "pictures/Resample.h"
 
 namespace lumora {
 
@@ -71,12 +69,8 @@ bool DecodePng(std::string_view bytes, TColor background, Bitmap& out, std::stri
       meta->Exif.assign(exif.data, exif.length);
   };
   readExif();
-  int outW = w, outH = h;
-  if (wanted) {
-    int minW = -1, minH = -1;
-    wanted(context, w, h, &minW, &minH);
-    if (minW > 0 && minH > 0 && minW < w && minH < h) outW = minW, outH = minH;
-  }
+  int outW, outH;
+  SizeToDecode(wanted, context, w, h, outW, outH);
   const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
   const int pixelBytes = alpha ? 4 : 3;
   const size_t rowBytes = static_cast<size_t>(w) * pixelBytes;
@@ -94,24 +88,13 @@ bool DecodePng(std::string_view bytes, TColor background, Bitmap& out, std::stri
   }
   const int srcW = (w + reduce - 1) / reduce, srcH = (h + reduce - 1) / reduce;
   if (outW >= srcW || outH >= srcH) outW = srcW, outH = srcH;
-  const bool shrink = outW != srcW;
   const RowSource source = alpha ? RowSource::RGBA : RowSource::RGB;
   const int format = alpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
   const int flags = alpha ? SPNG_DECODE_TRNS : 0;
-  // Shrinking, each row goes through one row of its own on its way to the resampler.
-  std::optional<RowResampler> resampler;
-  Bitmap picture, bgrRow;
-  if (shrink) {
-    resampler.emplace(srcW, srcH, outW, outH);
-    bgrRow = Bitmap(srcW, 1);
-  } else {
-    picture = Bitmap(srcW, srcH);
-  }
+  RowSink sink(srcW, srcH, outW, outH);
   auto finish = [&](uint8_t* row, int y) {
     if (colour) colour->ConvertRow(row, srcW);
-    if (!shrink) return PutRow(picture.Row(y), row, srcW, source, background);
-    PutRow(bgrRow.Row(0), row, srcW, source, background);
-    resampler->AddRow(y, bgrRow.Row(0));
+    sink.Put(y, row, source, background);
   };
   int e = 0;
   if (!interlaced) {
@@ -153,7 +136,7 @@ bool DecodePng(std::string_view bytes, TColor background, Bitmap& out, std::stri
   }
   readExif();
   if (info) *info = {w, h};
-  out = shrink ? std::move(resampler->Result()) : std::move(picture);
+  out = sink.Take();
   return true;
 }
 

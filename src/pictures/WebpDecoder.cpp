@@ -66,15 +66,8 @@ bool DecodeWebp(std::string_view bytes, TColor background, Bitmap& out, std::str
                      frame->height == canvasH;
   // The canvas at the size asked for; a frame that covers part of it is scaled with it to its
   // place there, so that a tiny frame on a vast canvas costs what is shown.
-  int shownW = canvasW, shownH = canvasH;
-  if (wanted) {
-    int minW = -1, minH = -1;
-    wanted(context, canvasW, canvasH, &minW, &minH);
-    if (minW > 0 && minH > 0 && minW < canvasW && minH < canvasH) {
-      shownW = minW;
-      shownH = minH;
-    }
-  }
+  int shownW, shownH;
+  SizeToDecode(wanted, context, canvasW, canvasH, shownW, shownH);
   const auto scaleX = [&](int x) { return static_cast<int>(int64_t(x) * shownW / canvasW); };
   const auto scaleY = [&](int y) { return static_cast<int>(int64_t(y) * shownH / canvasH); };
   const int x0 = scaleX(frame->x_offset), y0 = scaleY(frame->y_offset);

@@ -63,7 +63,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   auto text = lumora::MakeTextRenderer();
   // Never freed: a picture still decoding when the show ends reads through them to the end.
-  lumora::PlatformPictures* pictures = lumora::MakePlatformPictures().release();
+  // The settings dialog shows no pictures.
+  const bool showsPictures = cl.Mode == lumora::RunMode::rmShow || cl.Mode == lumora::RunMode::rmPreview;
+  lumora::PlatformPictures* pictures = showsPictures ? lumora::MakePlatformPictures().release() : nullptr;
   lumora::FileSystem* pictureFiles = &files;
   if (const char* held = std::getenv("LUMORA_TEST_HOLD_READS")) pictureFiles = new HeldReads(files, held);
   lumora::ShowServices services{data, *pictureFiles, text.get(), pictures};

@@ -247,8 +247,7 @@ std::vector<std::string> RegisteredPictureExtensions() {
         for (size_t i = 0; i <= names.size(); ++i) {
           const wchar_t c = i < names.size() ? names[i] : L',';
           if (c == L',' || c == L';' || c == L' ') {
-            if (ext.size() > 1 && ext[0] == '.' && std::find(found.begin(), found.end(), ext) == found.end())
-              found.push_back(ext);
+            if (ext.size() > 1 && ext[0] == '.') found.push_back(ext);
             ext.clear();
           } else if (c < 128 && ext.size() < 16) {
             ext += static_cast<char>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);

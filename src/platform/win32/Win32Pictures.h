@@ -16,7 +16,8 @@ class Win32Pictures final : public PlatformPictures {
             PictureMetadata& meta, std::string& error) override;
 };
 
-// The file extensions (".tif") that the system's registered imaging decoders name, lower-case.
+// The file extensions (".tif") that the system's registered imaging decoders name, lower-case,
+// in their order (a name two decoders give comes twice).
 std::vector<std::string> RegisteredPictureExtensions();
 
 }  // namespace lumora
