@@ -68,6 +68,7 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   const std::optional<FileStamp> stamp = files.Stamp(fileName);
   if (!stamp) throw PictureError("not a file: " + fileName);
   if (stamp->Size > kMaxPictureFileBytes) throw PictureError(fileName + ": larger than any picture");
+  if (stamp->Size == 0) throw PictureError(fileName + ": empty");
   const std::string ext = UpperExtension(fileName);
   Bitmap decoded;
   std::string error;
@@ -106,6 +107,8 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
       ok = DecodeJpeg(bytes, decoded, error, &full, -1, -1, fit ? WantedForFit : nullptr, &request, &meta, fit);
     }
     if (!ok) throw PictureError(fileName + ": " + error);
+    // Rows the decoder had to make up are not the photo: a grey half is never shown.
+    if (full.Damaged) throw PictureError(fileName + ": damaged or cut short: part of the picture is missing");
   }
   if (full.Width == 0) full = {decoded.Width(), decoded.Height()};
   const int fullW = full.Width, fullH = full.Height;
@@ -130,7 +133,6 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   size.Height = turned ? fullW : fullH;
   size.Description = facts.Description;
   size.Taken = facts.Taken;
-  size.Damaged = full.Damaged;
   target.Graphic = std::move(decoded);
   return size;
 }
@@ -140,9 +142,8 @@ std::optional<std::string> PictureProblem(const std::string& fileName, FileSyste
   Composition small;
   small.FitPictures = true;
   try {
-    const LoadedSize size = LoadPicture(picture, fileName, files, 0, platform, &small, 64, 64);
+    LoadPicture(picture, fileName, files, 0, platform, &small, 64, 64);
     if (!picture.Graphic || picture.Graphic->Empty()) return "it holds no picture";
-    if (size.Damaged) return "damaged or cut short: part of the picture is missing";
   } catch (const PictureError& e) {
     // The reasons begin with the file's name, which the caller gives already.
     std::string why = e.what();

@@ -40,7 +40,6 @@ struct LoadedSize {
   // What its EXIF block says, for captions taken from the picture.
   std::string Description;
   TakenDate Taken;
-  bool Damaged = false;  // shown with what was missing filled in
 };
 
 // The kinds decoded here rather than by the platform (upper-case extension with its dot).
@@ -48,8 +47,8 @@ bool DecodedByUs(const std::string& upperExtension);
 // HEIC, HEIF and AVIF (an AVIF sequence shows its first picture), whether decoded here or not.
 bool IsHeifExtension(const std::string& upperExtension);
 
-// Raises PictureError on failure (also for what is not a regular file, or is larger than
-// kMaxPictureFileBytes). For JPEG and GIF the target holds a bitmap from the start,
+// Raises PictureError on failure (also for what is not a regular file, is larger than
+// kMaxPictureFileBytes, or is cut short or damaged so that the decoder made up some of it). For JPEG and GIF the target holds a bitmap from the start,
 // so a failed decode leaves the bitmap it held (an empty one if none); for other kinds a
 // failure leaves the target as it was. fitTo, when given, lets a JPEG or WebP decode at a smaller
 // scale that is still at least the size the picture will be fitted to on a surface that size.
@@ -67,7 +66,6 @@ void ComposeLoaded(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor
                    const LoadedSize& own);
 
 // Why the picture cannot be shown, found by decoding it at a small scale; nothing when it can.
-// A picture cut short or damaged counts as one that cannot, though a show fills in what is missing.
 std::optional<std::string> PictureProblem(const std::string& fileName, FileSystem& files, PlatformPictures* platform);
 
 }  // namespace lumora

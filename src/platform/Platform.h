@@ -42,8 +42,12 @@ std::optional<std::string> CodePageCharacter(char32_t c);
 // page; Linux as they were typed).
 std::string ArgumentToUtf8(const std::string& argument);
 
-// Runs a program found on the search path with these arguments (UTF-8; the first is the
-// program), no shell between, and waits for it: its exit code, or -1 when it could not start.
+// The program's file (UTF-8) as the search path (PATH) finds it, and only there: never the
+// current folder's. Nothing when no folder of the path holds it.
+std::optional<std::string> FindProgram(const std::string& name);
+
+// Runs a program found by FindProgram with these arguments (UTF-8; the first is the program),
+// no shell between, and waits for it: its exit code, or -1 when it could not start.
 // On Linux the program runs in the UTF-8 locale, as its arguments are.
 int RunProgram(const std::vector<std::string>& arguments);
 

@@ -59,10 +59,11 @@ int FolderPictureRank(std::string_view name) {
 }
 
 bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked, bool whole,
-                          const std::function<bool(std::string name)>& found) {
+                          const std::function<bool(std::string name)>& found, const std::function<bool()>& going) {
   std::vector<std::vector<std::string>> later(std::size(kKinds) + PlatformKinds().size());
   bool more = true;
   const auto take = [&](std::string name) {
+    if (going && !going()) return more = false;
     const int rank = FolderPictureRank(name);
     if (rank < 0) return true;
     if (!ranked || rank == 0) return more = found(std::move(name));

@@ -41,10 +41,12 @@ void SetFolderPictureKinds(const std::vector<std::string>& further);
 // Calls found with the name of each picture of the folder. In rank order when ranked (the
 // .jpg files as the listing finds them, the others once it is done); otherwise each as the
 // listing finds it. Whole: from the folder's whole listing, in its order (sorted where the
-// platform sorts), rather than name by name as the listing goes. False when the folder cannot
-// be listed.
+// platform sorts), rather than name by name as the listing goes. Going, when given, is asked at
+// every name the listing reads, a picture or not: the listing ends when it says no. False when
+// the folder cannot be listed.
 bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked, bool whole,
-                          const std::function<bool(std::string name)>& found);
+                          const std::function<bool(std::string name)>& found,
+                          const std::function<bool()>& going = nullptr);
 
 class MediaLoader {
  public:

@@ -342,18 +342,21 @@ void TCustomLumorascreen::RenderFrame() {
 
 void TCustomLumorascreen::BuildFrame(bool hooks) {
   Bitmap& next = newFrame_;
+  // Once its transition has ended, a moving picture's frame is the picture alone: no effect
+  // runs (nor draws from the surface's random source, which the show's thread uses meanwhile).
+  const bool movingOn = moving_ && !animating_ && !hooks;
   // A moving picture comes in moving: the new frame is where it is at this frame's time.
-  if (moving_) moving_->Draw(next, frameTime_ - movingStart_, framing_);
-  const uint8_t style = style_;
+  if (moving_) moving_->Draw(movingOn ? work_ : next, frameTime_ - movingStart_, framing_);
+  const uint8_t style = movingOn ? 128 : style_.load();
   // Only the effects run exchanged: the cut of style 0 ends on the new picture either way.
   const bool exchanged = exchanged_ && style != 0 && style <= 127;
   const Bitmap& base = exchanged ? next : oldFrame_;
-  work_.Reshape(base.Width(), base.Height());  // in the memory it has, where it fits
+  if (!movingOn) work_.Reshape(base.Width(), base.Height());  // in the memory it has, where it fits
   // A frame drawn over its starting picture; without hooks, the renderer lays both at once.
-  const bool over = hooks || style == 0 || style > 127 || (exchanged && progress_ == 0);
+  const bool over = !movingOn && (hooks || style == 0 || style > 127 || (exchanged && progress_ == 0));
   if (over) work_.CopyPixelsFrom(base);
   if (hooks && OnBeforeNewFrame) OnBeforeNewFrame(*this, next, work_);
-  const Rect whole{0, 0, next.Width(), next.Height()};
+  const Rect whole{0, 0, work_.Width(), work_.Height()};
   FrameRenderer::Changed drawn;
   if (style > 127) {
     // Nothing drawn over the picture it starts from.

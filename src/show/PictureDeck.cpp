@@ -78,6 +78,18 @@ std::optional<DeckMemory> DecodeDeckMemory(std::string_view bytes, uint64_t show
   return memory;
 }
 
+bool IsDeckMemory(std::string_view bytes) {
+  return bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
+std::optional<DeckMemory> ReadDeckMemory(FileSystem& files, const std::string& file, uint64_t show, size_t pictures,
+                                         bool* read) {
+  bool tooLong = false;
+  const std::optional<std::string> bytes = files.ReadFilePrefix(file, kHead + pictures * 8 + 8, tooLong);
+  if (read) *read = bytes.has_value();
+  return bytes && !tooLong ? DecodeDeckMemory(*bytes, show) : std::nullopt;
+}
+
 struct PictureDeck::Lister {
   std::mutex m;
   std::condition_variable wake;
@@ -102,12 +114,16 @@ struct PictureDeck::Lister {
           if (first && !post(e.Path, false)) return;
           continue;
         }
-        ForEachFolderPicture(files, e.Path, ranked, false, [&](std::string name) {
-          std::string path = e.Path + name;
-          const uint64_t h = PictureHash(path);
-          seen.push_back(h);
-          return std::binary_search(known.begin(), known.end(), h) ? !stop : post(std::move(path), true);
-        });
+        ForEachFolderPicture(
+            files, e.Path, ranked, false,
+            [&](std::string name) {
+              std::string path = e.Path + name;
+              const uint64_t h = PictureHash(path);
+              seen.push_back(h);
+              return std::binary_search(known.begin(), known.end(), h) ? !stop : post(std::move(path), true);
+            },
+            [this] { return !stop; });
+        if (stop) return;
       }
       std::sort(seen.begin(), seen.end());
       known.swap(seen);
@@ -282,10 +298,11 @@ void PictureDeck::Remember(FileSystem& files, const std::string& file, uint64_t 
   files_ = &files;
   file_ = file;
   show_ = show;
-  const std::optional<std::string> bytes = files.ReadFile(file);
-  if (const std::optional<DeckMemory> memory = bytes ? DecodeDeckMemory(*bytes, show) : std::nullopt) {
+  TakeArrivals();
+  bool read = false;
+  if (const auto memory = ReadDeckMemory(files, file, show, listing_ ? kMostListedPictures : cards_.size(), &read)) {
     Restore(*memory);
-  } else if (bytes) {
+  } else if (read) {
     Save();  // damaged or another show's: replaced by this one's
   }
 }

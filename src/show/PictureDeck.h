@@ -37,6 +37,12 @@ struct DeckMemory {
 std::string EncodeDeckMemory(const DeckMemory& memory);
 // Nothing for bytes that are damaged, of another version or of another show.
 std::optional<DeckMemory> DecodeDeckMemory(std::string_view bytes, uint64_t show);
+// The bytes begin as a memory does (of any version or show): a file the deck may replace.
+bool IsDeckMemory(std::string_view bytes);
+// What the file remembers of the show, read no further than a memory of a deck of this many
+// pictures reaches: a longer file is damaged. Read tells whether there was a file to read.
+std::optional<DeckMemory> ReadDeckMemory(FileSystem& files, const std::string& file, uint64_t show, size_t pictures,
+                                         bool* read = nullptr);
 
 class PictureDeck {
  public:
@@ -45,6 +51,9 @@ class PictureDeck {
   using Cost = std::function<int(const std::string& path)>;
   static constexpr int kLookahead = 16;
   static constexpr int kSaveEvery = 4;  // shown pictures between writes of the memory
+  // While folders are still to be listed the deck's size is not known: a memory is read up to
+  // what a deck of this many pictures takes.
+  static constexpr size_t kMostListedPictures = size_t(1) << 21;
   // How often the folders are listed again while the show runs, and never more than this
   // many times the last listing took, so that a slow folder costs little.
   static constexpr std::chrono::milliseconds kListAgainEvery{60000};
@@ -76,7 +85,8 @@ class PictureDeck {
   void ListAgain();
 
   // Remembers in the file what is shown, and takes up what it held when it is this show's.
-  // A write that fails leaves the show without memory, and is not said.
+  // A file larger than a memory of this deck can be is damaged, and never read whole. A write
+  // that fails leaves the show without memory, and is not said.
   void Remember(FileSystem& files, const std::string& file, uint64_t show);
   bool Restored() const { return restored_; }
   // Takes up what a memory held (without writing anything); pictures still to be listed

@@ -110,8 +110,7 @@ std::string InspectSaver(const std::string& exePath, const std::vector<std::stri
     // Read only: a file that is not this show's is left as it is.
     PictureDeck deck(1);
     deck.SetPictures(s.Pictures.Items());
-    const std::optional<std::string> bytes = files.ReadFile(*state);
-    const std::optional<DeckMemory> memory = bytes ? DecodeDeckMemory(*bytes, ShowHash(loc.DataFilePath)) : std::nullopt;
+    const std::optional<DeckMemory> memory = ReadDeckMemory(files, *state, ShowHash(loc.DataFilePath), deck.Pictures());
     if (memory) deck.Restore(*memory);
     json.Key("State").BeginObject();
     json.Key("File").String(*state);

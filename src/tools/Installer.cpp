@@ -50,18 +50,19 @@ std::string FolderOf(const std::string& relative) {
 
 std::string InstallerScript(const InstallerPlan& plan) {
   const std::string name = NsisQuoted(plan.Name);
+  const std::string title = NsisQuoted(plan.Title.empty() ? plan.Name : plan.Title);
   const std::string key = NsisQuoted(UninstallKey(plan.Name));
   const std::string saver = "$INSTDIR\\" + name + ".scr";
   const std::string shortcut = "$SMPROGRAMS\\" + name + " settings.lnk";
   std::string s = "\xEF\xBB\xBF";  // UTF-8
   auto line = [&](const std::string& text) { s += text + "\r\n"; };
 
-  line("; The setup program of the show " + name + ", made by lumora make-show " + plan.Version + ".");
+  line("; The setup program of a show, made by lumora make-show " + plan.Version + ".");
   line("Unicode true");
   line("ManifestDPIAware true");
   line("SetCompressor /SOLID lzma");
   line("RequestExecutionLevel user");
-  line("Name \"" + name + "\"");
+  line("Name \"" + title + "\"");
   line("OutFile \"" + NsisQuoted(plan.OutFile) + "\"");
   line("InstallDir \"$LOCALAPPDATA\\Programs\\Lumora Shows\\" + name + "\"");
   line("BrandingText \"lumora make-show " + plan.Version + "\"");
@@ -75,18 +76,18 @@ std::string InstallerScript(const InstallerPlan& plan) {
   line("!insertmacro MUI_UNPAGE_CONFIRM");
   line("!insertmacro MUI_UNPAGE_INSTFILES");
   line("!insertmacro MUI_LANGUAGE \"English\"");
-  line("LangString WelcomeTitle ${LANG_ENGLISH} \"" + name + "\"");
-  std::string welcome = "This sets up the screensaver " + name;
+  line("LangString WelcomeTitle ${LANG_ENGLISH} \"" + title + "\"");
+  std::string welcome = "This sets up the screensaver " + title;
   if (!plan.Author.empty()) welcome += " by " + NsisQuoted(plan.Author);
   welcome += " for you: its pictures go into your own programs folder, and it becomes your screensaver. "
              "It needs no administrator rights.$\\r$\\n$\\r$\\nThe screensaver you have now comes back when you "
              "uninstall this one in Settings, Apps.";
   line("LangString WelcomeText ${LANG_ENGLISH} \"" + welcome + "\"");
   line("VIProductVersion \"" + NsisQuoted(plan.Version) + ".0\"");
-  line("VIAddVersionKey /LANG=${LANG_ENGLISH} \"ProductName\" \"" + name + "\"");
-  line("VIAddVersionKey /LANG=${LANG_ENGLISH} \"FileDescription\" \"Setup of the screensaver " + name + "\"");
+  line("VIAddVersionKey /LANG=${LANG_ENGLISH} \"ProductName\" \"" + title + "\"");
+  line("VIAddVersionKey /LANG=${LANG_ENGLISH} \"FileDescription\" \"Setup of the screensaver " + title + "\"");
   line("VIAddVersionKey /LANG=${LANG_ENGLISH} \"FileVersion\" \"" + NsisQuoted(plan.Version) + "\"");
-  const std::string maker = NsisQuoted(plan.Author.empty() ? plan.Name : plan.Author);
+  const std::string maker = plan.Author.empty() ? title : NsisQuoted(plan.Author);
   line("VIAddVersionKey /LANG=${LANG_ENGLISH} \"CompanyName\" \"" + maker + "\"");
   line("VIAddVersionKey /LANG=${LANG_ENGLISH} \"LegalCopyright\" \"" + maker + "\"");
   line("");
@@ -95,7 +96,7 @@ std::string InstallerScript(const InstallerPlan& plan) {
   line("  SetShellVarContext current");
   if (plan.Wide) {
     line("  ${IfNot} ${RunningX64}");
-    line("    MessageBox MB_OK|MB_ICONSTOP \"" + name +
+    line("    MessageBox MB_OK|MB_ICONSTOP \"" + title +
          " is a 64-bit screensaver: it needs a 64-bit Windows. Ask for its 32-bit setup.\" /SD IDOK");
     line("    SetErrorLevel 2");
     line("    Quit");
@@ -135,8 +136,15 @@ std::string InstallerScript(const InstallerPlan& plan) {
   line("    WriteRegStr HKCU \"" + key + "\" \"HadPreviousSaver\" \"1\"");
   line("    WriteRegStr HKCU \"" + key + "\" \"PreviousSaver\" $1");
   line("  ${EndIf}");
+  line("  ; An absent value is given back absent.");
+  line("  ClearErrors");
   line("  ReadRegStr $2 HKCU \"Control Panel\\Desktop\" \"ScreenSaveActive\"");
-  line("  WriteRegStr HKCU \"" + key + "\" \"PreviousScreenSaveActive\" $2");
+  line("  ${If} ${Errors}");
+  line("    WriteRegStr HKCU \"" + key + "\" \"HadScreenSaveActive\" \"0\"");
+  line("  ${Else}");
+  line("    WriteRegStr HKCU \"" + key + "\" \"HadScreenSaveActive\" \"1\"");
+  line("    WriteRegStr HKCU \"" + key + "\" \"PreviousScreenSaveActive\" $2");
+  line("  ${EndIf}");
   line("  GetFullPathName /SHORT $3 \"" + saver + "\"");
   line("  ${If} $3 == \"\"");
   line("    StrCpy $3 \"" + saver + "\"");
@@ -146,7 +154,7 @@ std::string InstallerScript(const InstallerPlan& plan) {
   line("  WriteRegStr HKCU \"" + key + "\" \"Saver\" $3");
   line("  ; SPI_SETSCREENSAVEACTIVE, told to every window");
   line("  System::Call 'user32::SystemParametersInfoW(i 17, i 1, p 0, i 2)'");
-  line("  WriteRegStr HKCU \"" + key + "\" \"DisplayName\" \"" + name + "\"");
+  line("  WriteRegStr HKCU \"" + key + "\" \"DisplayName\" \"" + title + "\"");
   if (!plan.Author.empty()) line("  WriteRegStr HKCU \"" + key + "\" \"Publisher\" \"" + NsisQuoted(plan.Author) + "\"");
   line("  WriteRegStr HKCU \"" + key + "\" \"DisplayVersion\" \"" + NsisQuoted(plan.Version) + "\"");
   line("  WriteRegStr HKCU \"" + key + "\" \"DisplayIcon\" \"" + saver + ",0\"");
@@ -164,7 +172,9 @@ std::string InstallerScript(const InstallerPlan& plan) {
   if (plan.SetupPrompt) {
     line("  ${IfNot} ${Silent}");
     line("    ; The system's screen saver settings, with this one chosen.");
-    line("    Exec '\"$SYSDIR\\rundll32.exe\" desk.cpl,InstallScreenSaver \"" + saver + "\"'");
+    line("    ; Built in a double-quoted string, where a quote in the name is escaped.");
+    line("    StrCpy $0 \"$\\\"$SYSDIR\\rundll32.exe$\\\" desk.cpl,InstallScreenSaver $\\\"" + saver + "$\\\"\"");
+    line("    Exec \"$0\"");
     line("  ${EndIf}");
   }
   line("FunctionEnd");
@@ -194,9 +204,12 @@ std::string InstallerScript(const InstallerPlan& plan) {
   line("    ${Else}");
   line("      DeleteRegValue HKCU \"Control Panel\\Desktop\" \"SCRNSAVE.EXE\"");
   line("    ${EndIf}");
-  line("    ReadRegStr $4 HKCU \"" + key + "\" \"PreviousScreenSaveActive\"");
-  line("    ${If} $4 != \"\"");
-  line("      WriteRegStr HKCU \"Control Panel\\Desktop\" \"ScreenSaveActive\" $4");
+  line("    ReadRegStr $4 HKCU \"" + key + "\" \"HadScreenSaveActive\"");
+  line("    ReadRegStr $5 HKCU \"" + key + "\" \"PreviousScreenSaveActive\"");
+  line("    ${If} $4 == \"0\"");
+  line("      DeleteRegValue HKCU \"Control Panel\\Desktop\" \"ScreenSaveActive\"");
+  line("    ${ElseIf} $5 != \"\"");
+  line("      WriteRegStr HKCU \"Control Panel\\Desktop\" \"ScreenSaveActive\" $5");
   line("    ${EndIf}");
   line("  ${EndIf}");
   line("  DeleteRegKey HKCU \"" + key + "\"");

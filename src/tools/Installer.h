@@ -10,6 +10,7 @@ namespace lumora {
 
 struct InstallerPlan {
   std::string Name;    // the show's name, as its NAME.scr (UTF-8)
+  std::string Title;   // the show's name as given, as Apps and the setup's pages show it
   std::string Author;  // may be empty
   std::string Version;
   std::string ShowFolder;          // the show folder made on this machine

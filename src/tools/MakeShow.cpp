@@ -73,7 +73,8 @@ struct Gathered {
   std::vector<Source> Files;
   std::vector<LeftOut> Left;
   size_t SystemFiles = 0;                // skipped quietly
-  std::vector<std::string> UnwalkedWithPictures;  // folders whose subfolders hold pictures
+  size_t OtherKinds = 0;                 // left out for their kind: the kinds taken are said once
+  std::vector<std::pair<std::string, size_t>> Unwalked;  // folders whose subfolders hold files of the kind, and how many
 };
 
 // The files of one folder, read through the tool's own paths (UTF-8), for the decoders.
@@ -109,11 +110,22 @@ class LocalFiles final : public FileSystem {
   bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
 };
 
-// What the system and other programs keep among pictures: never anyone's photo.
+// What the system and other programs keep among pictures: never anyone's photo. Sidecars hold
+// a photo's edits (.AAE), its tags (.XMP) or a camera's thumbnail (.THM).
 bool SystemFile(const std::string& name) {
   const std::string folded = FoldedText(name);
-  return name.empty() || name[0] == '.' || folded == FoldedText("Thumbs.db") || folded == FoldedText("desktop.ini") ||
-         folded == FoldedText("ehthumbs.db");
+  if (name.empty() || name[0] == '.' || folded == FoldedText("Thumbs.db") || folded == FoldedText("desktop.ini") ||
+      folded == FoldedText("ehthumbs.db"))
+    return true;
+  const std::string ext = UpperExtension(name);
+  return ext == ".AAE" || ext == ".XMP" || ext == ".THM";
+}
+
+bool VideoFile(const std::string& name) {
+  const std::string ext = UpperExtension(name);
+  for (const char* v : {".MOV", ".MP4", ".M4V", ".3GP", ".AVI", ".MKV", ".WEBM", ".MTS", ".M2TS", ".WMV", ".MPG", ".MPEG"})
+    if (ext == v) return true;
+  return false;
 }
 
 std::span<const Accepted> KindsOf(Kind kind) {
@@ -157,9 +169,10 @@ void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
   if (!e.is_regular_file(ec)) return out.Left.push_back({path, "not a regular file"});
   const Accepted* found = FindKind(name, kind);
   if (!found) {
-    return out.Left.push_back({path, std::string(kind == Kind::Pictures ? "not a kind of picture the saver shows"
-                                                                         : "not a kind of music the saver plays") +
-                                         " (it takes " + KindList(kind) + ")"});
+    if (kind == Kind::Pictures && VideoFile(name)) return out.Left.push_back({path, "a video: videos are not shown yet"});
+    ++out.OtherKinds;
+    return out.Left.push_back({path, kind == Kind::Pictures ? "not a kind of picture the saver shows"
+                                                            : "not a kind of music the saver plays"});
   }
   const uint64_t size = e.file_size(ec);
   if (ec) return out.Left.push_back({path, "its size cannot be read"});
@@ -178,9 +191,10 @@ void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
   out.Files.push_back({path, name, size});
 }
 
-// Whether any folder below holds a file of the kind (hidden folders aside).
-bool PicturesBelow(const fs::path& folder, Kind kind) {
+// How many files of the kind the folders below hold (hidden folders aside).
+size_t FilesBelow(const fs::path& folder, Kind kind) {
   std::error_code ec;
+  size_t n = 0;
   for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
     const std::string name = U8(it->path().filename());
@@ -188,9 +202,9 @@ bool PicturesBelow(const fs::path& folder, Kind kind) {
       if (it->is_directory(ec)) it.disable_recursion_pending();
       continue;
     }
-    if (it.depth() > 0 && FindKind(name, kind)) return true;
+    if (it.depth() > 0 && FindKind(name, kind)) ++n;
   }
-  return false;
+  return n;
 }
 
 // Files by name, then (with subfolders) each subfolder by name; a folder met twice through
@@ -215,8 +229,8 @@ void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>
   for (const auto& f : files) Consider(f, kind, out);
   if (subfolders)
     for (const auto& f : folders) Walk(f.path(), kind, true, seen, out);
-  else if (!folders.empty() && PicturesBelow(folder, kind))
-    out.UnwalkedWithPictures.push_back(U8(folder));
+  else if (const size_t below = folders.empty() ? 0 : FilesBelow(folder, kind))
+    out.Unwalked.emplace_back(U8(folder), below);
 }
 
 // Text for the data file: every character the code page holds, others as '?'; a control
@@ -361,14 +375,14 @@ struct Options {
   std::string OutArgument, PreviewArgument;  // as given: the saver's own file access takes these
   std::vector<std::string> PictureFolders;
   std::optional<std::string> MusicFolder, Saver, Preview, Installer;
-  bool Subfolders = false, Link = false, Replace = false, Wide = false, CaptionExtensions = false,
+  bool Subfolders = true, Link = false, Replace = false, Wide = false, CaptionExtensions = false,
        RandomOrder = true, Fill = false, CaptionsFromMetadata = false, PositionGiven = false, Motion = false,
        NoSettingsPrompt = false, NoStartMenu = false;
   int Interval = 6, Speed = 3, Position = 0, FontSize = 20;
   std::optional<int> MotionZoom;
   std::string Font = "Arial";
   int32_t Background = 0;  // 0x00BBGGRR
-  std::string ExitOn = "click";
+  std::string ExitOn = "mouse";  // as a screensaver ends: a key, a click or a real move
   std::optional<std::vector<int>> Transitions;
 };
 
@@ -408,8 +422,10 @@ constexpr OptionRow<Options> kMakeShowOptions[] = {
      [](Options& o, const OptionValue& v) { return SetText(v, o.Name, false); }},
     {"--pictures", "DIR", "a folder of pictures; given again for more (one at least)", "--pictures needs a folder",
      [](Options& o, const OptionValue& v) { return o.PictureFolders.push_back(v.Text), true; }},
-    {"--subfolders", nullptr, "take the folders' subfolders too", nullptr,
+    {"--subfolders", nullptr, "take the folders' subfolders too (the default)", nullptr,
      [](Options& o, const OptionValue&) { return o.Subfolders = true; }},
+    {"--no-subfolders", nullptr, "only the folders themselves, not their subfolders", nullptr,
+     [](Options& o, const OptionValue&) { return !(o.Subfolders = false); }},
     {"--music", "DIR", "a folder of music", "--music needs a folder",
      [](Options& o, const OptionValue& v) { return (o.MusicFolder = v.Text).has_value(); }},
     {"--author", "TEXT", "the show's author", "--author needs a name",
@@ -448,7 +464,8 @@ constexpr OptionRow<Options> kMakeShowOptions[] = {
        if (c) o.Background = *c;
        return c.has_value();
      }},
-    {"--exit-on", "mouse|click|key|escape", "what ends the show (click: a click or a key)",
+    {"--exit-on", "mouse|click|key|escape",
+     "what ends the show (mouse: a real move, a click or a key, as a screensaver; click: a click or a key)",
      "--exit-on takes mouse, click, key or escape",
      [](Options& o, const OptionValue& v) {
        int on = 0;
@@ -529,17 +546,91 @@ class DataText {
   std::string text_;
 };
 
+// "1 picture", "2 pictures".
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+constexpr const char* kMadeBy = "Made by lumora make-show";
+
+// Text of a data file as UTF-8: its code page is Windows' ANSI one there, Windows-1252 here.
+std::string DataTextToUtf8(const std::string& text) {
+#ifdef _WIN32
+  return ArgumentToUtf8(text);
+#else
+  return SaverTextToUtf8(text);
+#endif
+}
+
+// What make-show wrote of the shows made earlier in the folder, relative ('/' between folders):
+// each one's data file and saver, the MP3 library, and the copies its lists name in Pictures
+// and Music. A data file that make-show did not write names nothing, nor does an entry that
+// leads anywhere else.
+std::vector<std::string> EarlierShowFiles(const fs::path& folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (UpperExtension(U8(it->path().filename())) != ".002" || !it->is_regular_file(ec)) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::string line, section;
+    if (!std::getline(in, line) || line.find(kMadeBy) == std::string::npos) continue;
+    const std::string stem = U8(it->path().stem());
+    for (const char* ext : {".002", ".scr"}) files.push_back(stem + ext);
+    files.push_back("mpegdll.dll");
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] == '[') {
+        section = FoldedText(line);
+        continue;
+      }
+      if (section != "[pictures]" && section != "[music]") continue;
+      std::string key = line.substr(0, line.find('='));
+      for (size_t at; (at = key.find("**")) != std::string::npos;) key.replace(at, 2, "=");
+      const size_t cut = key.find('\\');
+      const std::string top = key.substr(0, cut), name = cut == std::string::npos ? "" : key.substr(cut + 1);
+      if ((top != "Pictures" && top != "Music") || name.empty() || name == "." || name == ".." ||
+          name.find_first_of("\\/:") != std::string::npos)
+        continue;
+      files.push_back(top + "/" + DataTextToUtf8(name));
+    }
+  }
+  return files;
+}
+
+// Removes what the earlier shows wrote that the new one does not hold; the user's own files
+// stay. Says how many went.
+void RemoveEarlierFiles(const fs::path& folder, const std::vector<std::string>& earlier,
+                        const std::vector<std::string>& now) {
+  std::set<std::string> kept;
+  for (const std::string& f : now) kept.insert(Normal(f));
+  size_t removed = 0;
+  for (const std::string& f : earlier) {
+    std::error_code ec;
+    const fs::path path = folder / U8Path(f);
+    if (kept.count(Normal(f)) || !fs::is_regular_file(fs::symlink_status(path, ec))) continue;
+    if (fs::remove(path, ec)) ++removed;
+    else if (ec) std::fprintf(stderr, "lumora: cannot remove %s: %s\n", U8(path).c_str(), ec.message().c_str());
+  }
+  for (const char* sub : {"Pictures", "Music"}) {
+    std::error_code ec;
+    if (fs::is_empty(folder / sub, ec)) fs::remove(folder / sub, ec);
+  }
+  if (removed) std::printf("replaced: %s of the earlier show removed\n", Count(removed, "file", "files").c_str());
+}
+
 std::string Megabytes(uint64_t bytes) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.1f MB", static_cast<double>(bytes) / 1e6);
   return buffer;
 }
 
-void PrintLeftOut(const std::vector<LeftOut>& left) {
+void PrintLeftOut(const std::vector<LeftOut>& left, const Gathered& pictures, const Gathered& music) {
   constexpr size_t kShown = 30;
   for (size_t i = 0; i < left.size() && i < kShown; ++i)
     std::fprintf(stderr, "  left out: %s: %s\n", left[i].Path.c_str(), left[i].Why.c_str());
   if (left.size() > kShown) std::fprintf(stderr, "  ... and %zu more left out\n", left.size() - kShown);
+  if (pictures.OtherKinds) std::fprintf(stderr, "  the saver shows %s\n", KindList(Kind::Pictures).c_str());
+  if (music.OtherKinds) std::fprintf(stderr, "  the saver plays %s\n", KindList(Kind::Music).c_str());
 }
 
 struct Planned {
@@ -550,10 +641,6 @@ struct Planned {
   bool Renamed = false;    // the copy's name is not the original's
 };
 
-// "1 picture", "2 pictures".
-std::string Count(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 // A file name as a made show stores it: the characters that the code page of data files
 // holds and Windows allows in names, each other one as '_', no trailing dots or blanks.
@@ -600,6 +687,16 @@ ShowFileName SafeShowFileName(const std::string& name) {
   return out;
 }
 
+// Where to get the tool that makes setup programs, on the system the tool runs on.
+std::string MakensisMissing() {
+#ifdef _WIN32
+  return "--installer needs NSIS's makensis.exe, looked for in the folders of the search path (PATH) only: "
+         "install NSIS (nsis.sourceforge.io) and add its folder (as C:\\Program Files (x86)\\NSIS) to PATH";
+#else
+  return "--installer needs NSIS's makensis on the search path (Debian: apt install nsis)";
+#endif
+}
+
 // The setup program, made by makensis from a script written beside it for as long as it runs.
 int MakeInstaller(const InstallerPlan& plan) {
   for (const std::string* path : {&plan.ShowFolder, &plan.OutFile})
@@ -615,7 +712,7 @@ int MakeInstaller(const InstallerPlan& plan) {
   const int made = RunProgram({"makensis", "-V1", "-NOCD", "-INPUTCHARSET", "UTF8", U8(script)});
   std::error_code ec;
   fs::remove(script, ec);
-  if (made < 0) return Fail("--installer needs NSIS's makensis on the search path (Debian: apt install nsis)");
+  if (made < 0) return Fail(MakensisMissing());
   if (made != 0) return Fail("makensis could not make " + plan.OutFile);
   const uint64_t size = fs::file_size(U8Path(plan.OutFile), ec);
   std::printf("installer: %s, %s (the show's files %s)\n", plan.OutFile.c_str(), Megabytes(size).c_str(),
@@ -631,16 +728,25 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   Options o;
   if (std::optional<std::string> problem = ParseOptions(args, o)) return Fail(*problem);
 
-  // The name becomes file names: it must be one, and the data file must be able to hold it.
-  const std::optional<std::string> encodedName = EncodeExactly(o.Name);
-  if (!encodedName || SafeShowFileName(o.Name).Utf8 != o.Name || o.Name.find('~') != std::string::npos)
-    return Fail("--name must be a file name without \\ / : * ? \" < > | ~ and in the Windows code page: " + o.Name);
+  // The name becomes the files' names as far as the code page allows (others as '_'); the show
+  // shows it as given (the saver draws UTF-8 where the code page lacks a character).
+  if (o.Name.find_first_of("\\/:*?\"<>|~") != std::string::npos ||
+      std::any_of(o.Name.begin(), o.Name.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }))
+    return Fail("--name must be a file name without \\ / : * ? \" < > | ~: " + o.Name);
+  const ShowFileName stem = SafeShowFileName(o.Name);
+  const std::string shownName = EncodeExactly(o.Name).value_or(o.Name);
+  const std::string* encodedName = &stem.Encoded;
+
+  // Every tool the command needs is there before anything is written.
+  if (o.Installer && !FindProgram("makensis")) return Fail(MakensisMissing() + ": nothing was written");
 
   const fs::path out = fs::absolute(U8Path(o.Out));
   std::error_code ec;
   if (fs::exists(out, ec) && !o.Replace)
     return Fail(U8(out) + " exists already: give --replace to write the show into it");
   if (fs::exists(out, ec) && !fs::is_directory(out, ec)) return Fail(U8(out) + " is not a folder");
+  // Read before the new data file takes the place of the old one.
+  const std::vector<std::string> earlier = o.Replace ? EarlierShowFiles(out) : std::vector<std::string>{};
 
   // The saver, and the MP3 library of the same architecture.
   std::optional<std::string> saver = o.Saver ? std::optional(*o.Saver) : DefaultSaver(o.Wide);
@@ -729,7 +835,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   plan(music, "Music", tracks);
 
   if (shownPictures.empty()) {
-    PrintLeftOut(left);
+    PrintLeftOut(left, pictures, music);
     return Fail("no picture the saver can show was found in the picture folders: nothing was written");
   }
 
@@ -744,9 +850,9 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   // The data file.
   bool lossy = false;
   DataText data;
-  data.Comment("Made by lumora make-show " LUMORA_VERSION ".");
+  data.Comment(std::string(kMadeBy) + " " LUMORA_VERSION ".");
   data.Section("Set");
-  data.Key("ScrName", *encodedName);
+  data.Key("ScrName", shownName);
   if (!o.Author.empty()) data.Key("Author", EncodeText(o.Author, lossy));
   if (!o.ExitMessage.empty()) {
     std::string message;
@@ -838,15 +944,15 @@ int MakeShowCommand(const std::vector<std::string>& args) {
               o.Link ? "linked to where they are" : "copied into the show", Bits(*machine));
   if (!left.empty()) {
     std::printf("%s left out (listed on standard error)\n", Count(left.size(), "file", "files").c_str());
-    PrintLeftOut(left);
+    PrintLeftOut(left, pictures, music);
   }
   if (const size_t system = pictures.SystemFiles + music.SystemFiles)
-    std::printf("%s of the system and hidden ones (Thumbs.db, desktop.ini, .DS_Store, ...) passed over\n",
+    std::printf("%s of the system's, hidden ones and sidecars (Thumbs.db, .DS_Store, .AAE, .XMP, ...) passed over\n",
                 Count(system, "file", "files").c_str());
   for (const Gathered* g : {&pictures, &music})
-    for (const std::string& folder : g->UnwalkedWithPictures)
-      std::printf("%s has subfolders with %s in them: give --subfolders to take them too\n", folder.c_str(),
-                  g == &pictures ? "pictures" : "music");
+    for (const auto& [folder, below] : g->Unwalked)
+      std::printf("%s: %s in its subfolders left out by --no-subfolders\n", folder.c_str(),
+                  (g == &pictures ? Count(below, "picture", "pictures") : Count(below, "music file", "music files")).c_str());
 
   // The show folder.
   const auto copy = [&](const std::string& from, const fs::path& to) {
@@ -865,32 +971,37 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   if (!o.Link)
     for (const auto* list : {&shownPictures, &tracks})
       for (const Planned& p : *list) ok = ok && copy(p.From->Path, out / U8Path(p.Relative));
-  ok = ok && copy(*saver, out / U8Path(o.Name + ".scr"));
+  ok = ok && copy(*saver, out / U8Path(stem.Utf8 + ".scr"));
   if (ok && mpegLibrary) ok = copy(*mpegLibrary, out / "mpegdll.dll");
   if (ok) {
-    std::ofstream dataFile(out / U8Path(o.Name + ".002"), std::ios::binary | std::ios::trunc);
+    std::ofstream dataFile(out / U8Path(stem.Utf8 + ".002"), std::ios::binary | std::ios::trunc);
     dataFile.write(data.Text().data(), static_cast<std::streamsize>(data.Text().size()));
     ok = static_cast<bool>(dataFile.flush());
-    if (!ok) std::fprintf(stderr, "lumora: cannot write %s\n", U8(out / U8Path(o.Name + ".002")).c_str());
+    if (!ok) std::fprintf(stderr, "lumora: cannot write %s\n", U8(out / U8Path(stem.Utf8 + ".002")).c_str());
   }
   if (!ok) return Fail("the show in " + U8(out) + " is incomplete");
-  std::printf("written: %s\n", U8(out / U8Path(o.Name + ".scr")).c_str());
+  std::printf("written: %s\n", U8(out / U8Path(stem.Utf8 + ".scr")).c_str());
+  std::vector<std::string> written{stem.Utf8 + ".002", stem.Utf8 + ".scr"};
+  if (mpegLibrary) written.push_back("mpegdll.dll");
+  if (!o.Link)
+    for (const auto* list : {&shownPictures, &tracks})
+      for (const Planned& p : *list) written.push_back(p.Relative);
+  RemoveEarlierFiles(out, earlier, written);
 
   if (o.Installer) {
-    InstallerPlan setup{o.Name, o.Author, LUMORA_VERSION, U8(out), {}, 0, U8(fs::absolute(U8Path(*o.Installer))),
+    InstallerPlan setup{stem.Utf8, o.Name, o.Author, LUMORA_VERSION, U8(out), {}, 0, U8(fs::absolute(U8Path(*o.Installer))),
                         *machine == 0x8664, !loaded.Settings.Build_DisableSetupPrompt,
                         !loaded.Settings.Build_NotCreateIcons};
-    for (const auto* list : {&shownPictures, &tracks})
-      for (const Planned& p : *list) setup.Files.push_back(p.Relative);
-    setup.Files.push_back(o.Name + ".002");
-    setup.Files.push_back(o.Name + ".scr");
-    if (mpegLibrary) setup.Files.push_back("mpegdll.dll");
+    setup.Files = written;
     std::sort(setup.Files.begin(), setup.Files.end());
     for (const std::string& f : setup.Files) setup.Bytes += fs::file_size(out / U8Path(f), ec);
     if (int failed = MakeInstaller(setup)) return failed;
   }
 
-  if (o.Preview) return RecordCommand({scrPath, "--seconds", "10", o.PreviewArgument});
+  if (o.Preview) {
+    if (const int failed = RecordCommand({scrPath, "--seconds", "10", o.PreviewArgument})) return failed;
+    std::printf("preview: %s (the show's first 10 seconds)\n", o.Preview->c_str());
+  }
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "settings/SaverData.h"
 #include "settings/Text.h"
+#include "show/PictureDeck.h"
 #include "slideshow/Random.h"
 #include "show/RunLumorascreen.h"
 #include "tools/CommandLine.h"
@@ -69,6 +70,19 @@ int RecordCommand(const std::vector<std::string>& args) {
   std::string saver = FullPath(*o.input);
   if (saver.size() > 4 && SameText(saver.substr(saver.size() - 4), ".002")) saver = saver.substr(0, saver.size() - 4) + ".scr";
   auto files = MakeFileSystem();
+  if (o.state) {
+    // Only a memory is ever replaced: a mistyped path must not cost the file it names.
+    const std::string path = FullPath(*o.state);
+    bool longer = false;
+    const std::optional<std::string> head = files->ReadFilePrefix(path, 4, longer);
+    // A folder, a device or a pipe is there too, though no file to read.
+    std::error_code ec;
+    const bool there = head || files->FolderExists(path) ||
+                       std::filesystem::exists(std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
+    if (there && (!head || (!head->empty() && !IsDeckMemory(*head))))
+      return Fail("--state " + *o.state +
+                  ": the file is not a show's memory, and would be replaced: give a new file (nothing was written)");
+  }
   auto registry = MakeRegistry();
   auto text = MakeTextRenderer();
   auto platformPictures = MakePlatformPictures();

@@ -31,6 +31,9 @@ cp "$samples/Candy.jpg" "photos/Été 2026/deeper/candy.jpg"
 cp "$samples/Coral Reef.jpg" "photos/Sub/CANDY.jpg"
 cp "$samples/Small Sun.jpg" "photos/Sub/Дюны.jpg"
 echo notes >photos/notes.txt
+echo notes >photos/more.doc
+printf 'ftypqt' >photos/IMG_0001.MOV
+printf '<plist/>' >photos/IMG_0001.AAE
 echo "not a picture" >photos/fake.jpg
 : >photos/empty.bmp
 printf 'ID3fake' >"music/Theme ü.mp3"
@@ -44,10 +47,21 @@ printf 'plain text' >music/broken.wav
 cat made.txt
 grep -q "^Holiday Sé: 8 pictures" made.txt
 grep -q "2 music tracks" made.txt
-for why in "photos/fake.jpg: not a JPEG file" "photos/empty.bmp: empty" "photos/notes.txt: not a kind of picture" \
-           "music/broken.wav: not a WAVE file"; do
+for why in "photos/fake.jpg: not a JPEG file" "photos/empty.bmp: empty" "photos/notes.txt: not a kind of picture the saver shows$" \
+           "photos/IMG_0001.MOV: a video: videos are not shown yet" "music/broken.wav: not a WAVE file"; do
   grep -q "$why" made-err.txt || { echo "FAILED: no word of $why"; cat made-err.txt; exit 1; }
 done
+# The kinds the saver takes are said once; a sidecar is passed over as the system's files are.
+[ "$(grep -c '\.jpg, \.jpeg' made-err.txt)" = 1 ] || { echo "FAILED: the kinds said more than once"; cat made-err.txt; exit 1; }
+! grep -q "IMG_0001.AAE" made-err.txt
+grep -q "^1 file of the system's, hidden ones and sidecars" made.txt
+# An empty file is "empty" wherever it is checked.
+printf '[Pictures]\r\n%s/photos/empty.bmp=1\r\n%s/photos/Evening Sky.jpg=1\r\n' "$PWD" "$PWD" >empty-check.002 && : >empty-check.scr
+"$lumora" inspect empty-check.scr 2>/dev/null | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert [u["Reason"] for u in d["Unshowable"]] == ["empty"], d["Unshowable"]'
+
 cmp saver32/Lumora.scr "show/Holiday Sé.scr"
 cmp saver32/mpegdll.dll show/mpegdll.dll
 # The data file is in Windows-1252: the name's é is one byte.
@@ -92,18 +106,20 @@ if "\r\nCafé=Bar.gif=" in text:
 print("ok: the made show loads as it was asked for:", len(d["Pictures"]), "pictures")
 PY
 
-# Without --subfolders only the folder itself; the 64-bit saver brings its own library.
-"$lumora" make-show --name Flat --pictures photos --music music --saver saver64/Lumora.scr --64-bit flat >/dev/null 2>&1
+# With --no-subfolders only the folder itself; the 64-bit saver brings its own library.
+"$lumora" make-show --name Flat --pictures photos --no-subfolders --music music --saver saver64/Lumora.scr --64-bit flat >flat.txt 2>&1
+grep -q "^.*photos: 4 pictures in its subfolders left out by --no-subfolders$" flat.txt || { cat flat.txt; exit 1; }
 "$lumora" inspect flat/Flat.scr | python3 -c '
 import json, sys
 d = json.load(sys.stdin)
 assert [p.rsplit("\\", 1)[1] for p in d["Pictures"]] == ["Café=Bar.gif", "Evening Sky.jpg", "Sun _.bmp", "____.jpg"], d["Pictures"]
-assert d["Settings"]["Position"] == 0 and d["Settings"]["KeyboardPress"] and d["Settings"]["MousePress"]'
+s = d["Settings"]
+assert s["Position"] == 0 and s["KeyboardPress"] and s["MousePress"] and s["MouseMove"] and not s["OnlyEscKeyExit"], s'
 cmp saver64/mpegdll/mpegdll.dll flat/mpegdll.dll
 echo "ok: one folder, the 64-bit saver"
 
 # Linked: the entries name the originals, and what the code page cannot hold is left out.
-"$lumora" make-show --name Linked --pictures photos --link --saver saver32/Lumora.scr linked >/dev/null 2>linked-err.txt
+"$lumora" make-show --name Linked --pictures photos --no-subfolders --link --saver saver32/Lumora.scr linked >/dev/null 2>linked-err.txt
 grep -q "Дюны.jpg: its path cannot be written in the Windows code page" linked-err.txt
 "$lumora" inspect linked/Linked.scr | python3 -c '
 import json, os, sys
@@ -135,8 +151,15 @@ fails "no picture the saver can show" "$lumora" make-show --name E --pictures em
 [ ! -e none ] || { echo "FAILED: an empty show was written"; exit 1; }
 fails "exists already: give --replace" "$lumora" make-show --name Flat --pictures photos --saver saver32/Lumora.scr flat
 cmp saver64/Lumora.scr flat/Flat.scr
-"$lumora" make-show --name Flat --pictures photos --saver saver32/Lumora.scr --replace flat >/dev/null 2>&1
-cmp saver32/Lumora.scr flat/Flat.scr
+# Replaced from a smaller folder, under another name: the show holds what its data file lists,
+# and the user's own files stay.
+echo mine >flat/my-notes.txt
+echo mine >flat/Pictures/mine.txt
+"$lumora" make-show --name Flatter --pictures photos/Sub --saver saver32/Lumora.scr --replace flat >replaced.txt 2>&1
+grep -q "^replaced: 8 files of the earlier show removed$" replaced.txt || { cat replaced.txt; exit 1; }
+[ "$(cd flat && find . -type f | sort | tr '\n' ' ')" = "./Flatter.002 ./Flatter.scr ./Pictures/CANDY.jpg ./Pictures/____.jpg ./Pictures/mine.txt ./my-notes.txt " ] ||
+  { echo "FAILED: the replaced show holds:"; find flat -type f; exit 1; }
+cmp saver32/Lumora.scr flat/Flatter.scr
 # A show made again inside its own picture folder does not take its earlier copies.
 "$lumora" make-show --name In --pictures photos --subfolders --saver saver32/Lumora.scr photos/show >/dev/null 2>&1
 "$lumora" make-show --name In --pictures photos --subfolders --saver saver32/Lumora.scr --replace photos/show \
@@ -145,7 +168,7 @@ rm -r photos/show
 fails "is not a 64-bit saver" "$lumora" make-show --name X --pictures photos --saver saver32/Lumora.scr --64-bit x
 fails "is not a Windows program" "$lumora" make-show --name X --pictures photos --saver photos/notes.txt x
 fails "--name must be a file name" "$lumora" make-show --name "a/b" --pictures photos --saver saver32/Lumora.scr x
-fails "--name must be a file name" "$lumora" make-show --name "Дюны" --pictures photos --saver saver32/Lumora.scr x
+fails "--name must be a file name" "$lumora" make-show --name "a~b" --pictures photos --saver saver32/Lumora.scr x
 fails "--interval takes" "$lumora" make-show --name X --pictures photos --interval 0 x
 fails "--transitions takes" "$lumora" make-show --name X --pictures photos --transitions 5-2 x
 fails "is not a folder" "$lumora" make-show --name X --pictures nowhere --saver saver32/Lumora.scr x
@@ -159,7 +182,7 @@ cp "$samples/Sample Show.002" names/.hidden.jpg; : >names/Thumbs.db; : >names/de
 head -c 3000 "$samples/Dunes.jpg" >names/cut.jpg
 "$lumora" make-show --name N --pictures names --captions bottom --saver saver32/Lumora.scr named >named.txt 2>named-err.txt
 grep -q "names/cut.jpg: damaged or cut short" named-err.txt || { cat named-err.txt; exit 1; }
-grep -q "^3 files of the system and hidden ones" named.txt || { cat named.txt; exit 1; }
+grep -q "^3 files of the system's, hidden ones and sidecars" named.txt || { cat named.txt; exit 1; }
 "$lumora" inspect named/N.scr | python3 -c '
 import json, sys
 d = json.load(sys.stdin)
@@ -192,12 +215,14 @@ echo "ok: a show is never made over its own pictures"
 # One picture, captions from the photos, a folder whose pictures lie in subfolders.
 mkdir -p one/trip/day1
 cp "$samples/Candy.jpg" one/only.jpg; cp "$samples/Dunes.jpg" one/trip/day1/d.jpg
-"$lumora" make-show --name One --pictures one --captions-from metadata --saver saver32/Lumora.scr one-show >one.txt
+"$lumora" make-show --name One --pictures one --no-subfolders --captions-from metadata --saver saver32/Lumora.scr one-show >one.txt
 grep -q "^One: 1 picture (" one.txt
-grep -q "has subfolders with pictures in them: give --subfolders" one.txt
+grep -q "one: 1 picture in its subfolders left out by --no-subfolders" one.txt
+# Phone and camera folders are nested: their subfolders are taken unless told otherwise.
+"$lumora" make-show --name Two --pictures one --saver saver32/Lumora.scr two-show | grep -q "^Two: 2 pictures ("
 grep -aq $'^CaptionFromMetadata=1\r$' one-show/One.002
 grep -aq $'^Position=3\r$' one-show/One.002
-echo "ok: one picture, captions from metadata, a hint at --subfolders"
+echo "ok: one picture, captions from metadata, subfolders unless --no-subfolders"
 
 # Moving pictures: the keys, and none without the option; a zoom alone is refused.
 "$lumora" make-show --name M --pictures one --motion --motion-zoom 25 --saver saver32/Lumora.scr motion-show >/dev/null
@@ -220,8 +245,13 @@ grep -q "bash scripts/build.sh win32" err.txt
 echo "ok: the saver that is built"
 
 # A first look at the show as it plays.
-"$lumora" make-show --name Look --pictures photos --saver saver32/Lumora.scr --preview look.gif look >/dev/null 2>&1
+"$lumora" make-show --name Look --pictures photos --saver saver32/Lumora.scr --preview look.gif look >look.txt 2>/dev/null
 [ "$(head -c 6 look.gif)" = GIF89a ]
+grep -q "^preview: look.gif" look.txt || { cat look.txt; exit 1; }
+# A name beyond the code page: the files as the code page allows, the show's name as given.
+"$lumora" make-show --name "Фото телефона" --pictures one --saver saver32/Lumora.scr photo-show >/dev/null
+[ -f "photo-show/____ ________.scr" ] && [ -f "photo-show/____ ________.002" ]
+grep -aq $'^ScrName=Фото телефона\r$' "photo-show/____ ________.002"
 echo "ok: the preview"
 
 # The setup program: a 32-bit Windows program (for either saver) made by makensis, the keys of
@@ -235,6 +265,26 @@ grep -q "^installer: $PWD/set up.exe, .* MB (the show's files .* MB)$" setup.txt
 grep -aq $'^Build_NotCreateIcons=1\r$' "setup-show/Set {up} \$1.002"
 grep -aq $'^Build_DisableSetupPrompt=1\r$' "setup-show/Set {up} \$1.002"
 [ ! -e "set up.exe.nsi" ]
+# Names that are NSIS's own syntax make setup programs as any other.
+for name in "Mum's Photos" "x' ;" 'a$b{c}d;#e`f' "Фото телефона" 'Sea $$ {{x}} !define'; do
+  rm -rf hostile-show hostile.exe
+  "$lumora" make-show --name "$name" --author "Ann 'O' \"B\" \$x" --pictures one --saver saver32/Lumora.scr \
+    --installer hostile.exe hostile-show >hostile.txt 2>&1 || { echo "FAILED: the setup of $name:"; cat hostile.txt; exit 1; }
+  [ "$(machine hostile.exe)" = 0x14c ]
+done
 echo "ok: the setup program"
+# Without makensis nothing is written, and the hint says where to get it; a makensis in the
+# current folder is not one on the search path, even where the path names the current folder.
+printf '#!/bin/sh\ntouch ran-here\n' >makensis && chmod +x makensis
+mkdir -p no-nsis-bin
+for path in "$PWD/no-nsis-bin" "$PWD/no-nsis-bin::."; do
+  if PATH=$path "$lumora" make-show --name N --pictures one --saver saver32/Lumora.scr --installer n.exe no-nsis \
+      >out.txt 2>err.txt; then echo "FAILED: made a setup program without makensis"; exit 1; fi
+  grep -q "needs NSIS's makensis on the search path (Debian: apt install nsis): nothing was written" err.txt ||
+    { cat err.txt; exit 1; }
+  [ ! -e no-nsis ] && [ ! -e n.exe ] && [ ! -e ran-here ] || { echo "FAILED: written or run without makensis"; exit 1; }
+done
+rm makensis
+echo "ok: without makensis nothing is written"
 fails "--installer copies the show" "$lumora" make-show --name L --pictures one --link --installer l.exe --saver saver32/Lumora.scr l1
 fails "--no-start-menu goes with --installer" "$lumora" make-show --name L --pictures one --no-start-menu --saver saver32/Lumora.scr l2

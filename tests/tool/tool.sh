@@ -138,11 +138,12 @@ echo "ok: runs go on with the remembered deck ($left of 12 still to come after t
 printf '[Pictures]\r\ndeck/p00.bmp=1\r\ndeck/p01.bmp=1\r\n' >other.002 && : >other.scr
 "$lumora" record other.002 --state other.state --size 16x16 --seconds 2 run.gif
 [ "$(to_come other.state other.scr | cut -d' ' -f1)" = 2 ] && [ "$(to_come deck.state other.scr)" = "2 none" ]
-for damage in truncated random foreign; do
+for damage in truncated lengthened foreign empty; do
   case $damage in
     truncated) head -c 30 deck.state >bad.state ;;
-    random) head -c 200 /dev/urandom >bad.state ;;
+    lengthened) { cat deck.state; head -c 100000 /dev/zero; } >bad.state ;;
     foreign) cp other.state bad.state ;;
+    empty) : >bad.state ;;
   esac
   [ "$(to_come bad.state)" = "13 none" ]
   "$lumora" record deck/deck.002 --state bad.state --size 16x16 --seconds 2 run.gif
@@ -152,3 +153,16 @@ done
 "$lumora" record deck/deck.002 --state no-such-folder/deck.state --size 16x16 --seconds 2 run.gif
 [ ! -e no-such-folder ]
 echo "ok: a damaged, foreign or unwritable state file means a fresh deck and a show that runs"
+# What is not a memory is never replaced: a mistyped path costs nothing, the show's own data
+# file least of all.
+cp deck/deck.002 kept.002
+head -c 200 /dev/urandom >random.state
+mkdir folder.state
+for target in deck/deck.002 random.state folder.state; do
+  before=$(find "$target" -type f -exec sha256sum {} + | sort)
+  fails "is not a show's memory" "$lumora" record deck/deck.002 --state "$target" --size 16x16 --seconds 1 never.gif
+  [ "$(find "$target" -type f -exec sha256sum {} + | sort)" = "$before" ] && [ ! -e never.gif ] ||
+    { echo "FAILED: --state $target was written"; exit 1; }
+done
+cmp deck/deck.002 kept.002
+echo "ok: --state refuses a file that is not a memory, writing nothing"

@@ -58,7 +58,7 @@ struct SurfaceFixture : ::testing::Test {
     Bitmap photo(2 * w + 80, (2 * w + 80) * 3 / 4, 0x606060);
     photo.FillRect(photo.Width() / 2, photo.Height() / 3, photo.Width() / 2 + 10, photo.Height() / 3 + 10, 0xFFFFFF);
     Composition c;
-    return MakeMovingPicture(photo, LoadedSize{photo.Width(), photo.Height(), {}, {}, false}, c, w, h, 0, nullptr,
+    return MakeMovingPicture(photo, LoadedSize{photo.Width(), photo.Height(), {}, {}}, c, w, h, 0, nullptr,
                              MotionSettings{true, zoom, true}, 3, ms, first);
   }
   std::vector<int> Expected(int from, int to, int step) {
@@ -308,6 +308,30 @@ TEST_F(SurfaceFixture, AMovingPictureMovesOnAfterItsTransitionUntilStopped) {
   surface->Animate();
   ASSERT_TRUE(ServeUntilComplete(2));
   host.queue.ServeUntil([] { return false; }, 30ms);
+}
+
+// After its transition a moving picture's frames are the picture alone: the styles that draw
+// at random (ragged edges, random blocks) draw nothing more from the surface's source, which
+// the show's own thread draws from meanwhile.
+TEST_F(SurfaceFixture, AMovingPictureAfterItsTransitionDrawsNothingAtRandom) {
+  surface->SetBounds(0, 0, 160, 90);
+  surface->SetStep(25);
+  Bitmap first;
+  auto moving = MarkedMovingPicture(160, 90, 40, 400, first);
+  for (int style : {65, 127}) {
+    surface->SetStyle(static_cast<uint8_t>(style));
+    surface->ShowMovingPicture(moving, first);
+    const int before = completions;
+    surface->Animate();
+    ASSERT_TRUE(ServeUntilComplete(before + 1));
+    RandomSource copy = surface->Random();
+    for (int frame = 0; frame < 3; ++frame) {
+      const Bitmap shown = surface->ScreenBuffer();
+      ASSERT_TRUE(host.queue.ServeUntil([&] { return !surface->ScreenBuffer().SameContent(shown); }, 10s)) << style;
+    }
+    surface->Stop();
+    EXPECT_EQ(copy(1 << 30), surface->Random()(1 << 30)) << "style " << style << " drew after its transition";
+  }
 }
 
 // Every style brings a moving picture in, forward and reversed: each run completes on the

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <set>
 
 #include "GatedFolder.h"
@@ -144,6 +148,34 @@ TEST(DeckMemory, StartsGoOnWithTheDeckAndADamagedFileMeansAFreshOne) {
   EXPECT_EQ(files.Content(file), "damaged");
 }
 
+// A memory is read no further than a deck of the list's size can reach: a file longer than
+// that (a 1 GB file named by mistake) is damaged, never read whole, and replaced.
+TEST(DeckMemory, AFileLongerThanTheDeckCanRememberIsNotReadWhole) {
+  struct Reads final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    size_t most = 0;
+    std::optional<std::string> ReadFilePrefix(const std::string& p, size_t n, bool& t) override {
+      most = std::max(most, n);
+      return inner_.ReadFilePrefix(p, n, t);
+    }
+  };
+  test::MemoryFileSystem memory;
+  Reads files(memory);
+  const std::string file = "C:\\state\\show.deck";
+  const uint64_t show = NameHash("C:\\show\\show.002");
+  const std::string whole = EncodeDeckMemory({show, 0, {PictureHash(Names(12)[0]), PictureHash(Names(12)[1])}});
+  for (const std::string& content : {whole, whole + std::string(1 << 20, '\0')}) {
+    memory.AddFile(file, content);
+    PictureDeck deck(5);
+    deck.SetPictures(Names(12));
+    deck.Remember(files, file, show);
+    EXPECT_EQ(deck.Restored(), content == whole);
+    EXPECT_EQ(deck.StillToCome(), content == whole ? 10u : 12u);
+    EXPECT_LE(files.most, 28u + 12 * 8 + 8);
+    EXPECT_TRUE(DecodeDeckMemory(memory.Content(file), show));
+  }
+}
+
 std::vector<std::string> ListOf(PictureDeck& deck) {
   std::vector<std::string> list;
   for (size_t i = 0; i < deck.ListLength(); ++i) list.push_back(deck.ListAt(i));
@@ -220,6 +252,52 @@ TEST(PictureListing, ASlowFolderHoldsTheFirstPictureOnlyForItsFirstName) {
   ASSERT_TRUE(test::Eventually([&] { return !deck.Listing(); }));
   EXPECT_EQ(deck.Pictures(), 4u);
   EXPECT_EQ(deck.StillToCome(), 3u);
+}
+
+// A deck that ends stops its listing within a name, whatever the names are: in list order the
+// .png files wait for the .jpg ones, and neither they nor other files may hold the end up (a
+// network share gives a name a millisecond).
+TEST(PictureListing, AnEndedDeckStopsItsListingWithinAName) {
+  struct SlowShare final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::atomic<int> read{0};
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    bool ForEachFile(const std::string& folder, const std::function<bool(std::string name)>& found) override {
+      std::vector<std::string> names = ListFiles(folder, "*").value_or(std::vector<std::string>{});
+      for (std::string& name : names) {
+        if (read == 2) {
+          std::unique_lock<std::mutex> lock(m);
+          cv.wait(lock, [this] { return open; });
+        }
+        if (read >= 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++read;
+        if (!found(std::move(name))) break;
+      }
+      return true;
+    }
+  };
+  constexpr int kNames = 3000;
+  for (const char* kind : {".png", ".txt"}) {
+    test::MemoryFileSystem memory;
+    memory.AddFile("C:\\lib\\first.jpg");
+    for (int i = 0; i < kNames; ++i) memory.AddFile("C:\\lib\\" + std::to_string(i) + kind);
+    SlowShare files(memory);
+    auto deck = std::make_unique<PictureDeck>(3);
+    deck->ListInBackground(files, {{"C:\\lib\\", true}}, true);
+    ASSERT_TRUE(test::Eventually([&] { return deck->Pictures() == 1 && files.read == 2; }));
+    // The deck ends while the listing waits at its third name, which comes as it ends.
+    std::thread end([&] { deck.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+      std::lock_guard<std::mutex> lock(files.m);
+      files.open = true;
+    }
+    files.cv.notify_all();
+    end.join();
+    EXPECT_LT(files.read, kNames / 3) << kind << ": " << files.read << " names read, the end waiting for them";
+  }
 }
 
 TEST(PictureListing, PicturesAddedWhileTheShowRunsComeBeforeAnyRepeat) {

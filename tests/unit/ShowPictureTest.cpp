@@ -47,6 +47,38 @@ TEST_F(ShowFixture, FailedLoadsKeepWhatWasThere) {
   }
 }
 
+// A JPEG whose rows the decoder had to make up (cut short) is not shown, and the check says
+// so; one with warnings that leave every row decoded (bytes between markers) is shown.
+TEST_F(ShowFixture, AJpegWithMadeUpRowsIsNotShownAndTheCheckAgrees) {
+  const std::string whole = test::Fixture("rgb.jpg");
+  std::string extraneous = whole;
+  extraneous.insert(extraneous.find("\xFF\xDB"), "\x01\x02\x03");
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool shown;
+  } cases[] = {{"cut.jpg", whole.substr(0, whole.size() * 2 / 3), false},
+               {"truncated.jpg", test::Fixture("truncated.jpg"), false},
+               {"extraneous.jpg", extraneous, true},
+               {"whole.jpg", whole, true}};
+  for (const auto& c : cases) {
+    const std::string path = dir.Write(c.name, c.bytes);
+    TPicture picture;
+    bool loaded = true;
+    try {
+      LoadPicture(picture, path, files, 0, nullptr);
+    } catch (const PictureError&) {
+      loaded = false;
+    }
+    EXPECT_EQ(loaded, c.shown) << c.name;
+    const std::optional<std::string> problem = PictureProblem(path, files, nullptr);
+    EXPECT_EQ(problem.has_value(), !c.shown) << c.name;
+    if (problem) {
+      EXPECT_EQ(*problem, "damaged or cut short: part of the picture is missing") << c.name;
+    }
+  }
+}
+
 // What is not a regular file, or is larger than any picture, is refused without being read.
 TEST_F(ShowFixture, NoReadOfWhatCannotBeAPicture) {
   struct CountingFiles final : ForwardingFileSystem {

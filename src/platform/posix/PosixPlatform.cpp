@@ -2,9 +2,12 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -52,8 +55,25 @@ std::string ArgumentToUtf8(const std::string& argument) { return argument; }
 
 std::string ShowMemoryFolder() { return {}; }
 
+std::optional<std::string> FindProgram(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+  const char* path = std::getenv("PATH");
+  for (std::string_view rest = path ? path : ""; !rest.empty();) {
+    const size_t colon = std::min(rest.find(':'), rest.size());
+    const std::string folder(rest.substr(0, colon));
+    rest.remove_prefix(std::min(colon + 1, rest.size()));
+    if (folder.empty() || folder[0] != '/') continue;  // the current folder, however spelt
+    const std::string file = folder + "/" + name;
+    struct stat st{};
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return file;
+  }
+  return std::nullopt;
+}
+
 int RunProgram(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return -1;
+  const std::optional<std::string> program = FindProgram(arguments[0]);
+  if (!program) return -1;
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -65,7 +85,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
   env.push_back(utf8);
   env.push_back(nullptr);
   pid_t child = 0;
-  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0) return -1;
+  if (posix_spawn(&child, program->c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) return -1;
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return -1;

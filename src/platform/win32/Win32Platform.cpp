@@ -158,15 +158,45 @@ void AppendQuoted(std::wstring& line, const std::wstring& argument) {
 
 }  // namespace
 
+std::optional<std::string> FindProgram(const std::string& name) {
+  const std::wstring wide = win32::Widen(name, CP_UTF8);
+  if (wide.empty() || wide.find_first_of(L"\\/:") != std::wstring::npos) return std::nullopt;
+  // Given the folders, SearchPath looks in them alone: not in the program's own folder nor the
+  // current one, as a search without them (and CreateProcess without a program) would.
+  const DWORD n = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (n == 0) return std::nullopt;
+  std::wstring folders(n, L'\0');
+  folders.resize(GetEnvironmentVariableW(L"PATH", folders.data(), n));
+  std::wstring kept;
+  for (size_t at = 0; at <= folders.size();) {
+    const size_t end = std::min(folders.find(L';', at), folders.size());
+    const std::wstring folder = folders.substr(at, end - at);
+    // Only absolute folders: "." or a relative one is the current folder again.
+    if (folder.size() >= 3 && (folder[1] == L':' || (folder[0] == L'\\' && folder[1] == L'\\')))
+      kept += (kept.empty() ? L"" : L";") + folder;
+    at = end + 1;
+  }
+  if (kept.empty()) return std::nullopt;
+  wchar_t found[32768];
+  const DWORD got = SearchPathW(kept.c_str(), wide.c_str(), L".exe", 32768, found, nullptr);
+  if (got == 0 || got >= 32768) return std::nullopt;
+  std::string out;
+  win32::Narrow(std::wstring_view(found, got), CP_UTF8, out);
+  return out;
+}
+
 int RunProgram(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return -1;
+  const std::optional<std::string> program = FindProgram(arguments[0]);
+  if (!program) return -1;
   std::wstring line;
   for (const std::string& a : arguments) AppendQuoted(line, win32::Widen(a, CP_UTF8));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  // No application name: the first argument is looked up on the search path.
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+  const std::wstring application = win32::Widen(*program, CP_UTF8);
+  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
     return -1;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
