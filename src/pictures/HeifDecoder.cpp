@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,21 @@
 namespace lumora {
 
 namespace {
+
+// Pictures above this many pixels must come in files of at least a byte for so many pixels
+// (a 48-megapixel phone photo takes several megabytes; a decompression bomb a few kilobytes).
+constexpr int64_t kMostPixelsOfAnySmallFile = 32'000'000;
+constexpr int64_t kMostPixelsPerByte = 32;
+
+// The file says it is a sequence (AVIF's avis, HEIF's msf1) in its first box.
+bool SequenceBrand(std::string_view bytes) {
+  if (bytes.size() < 16 || bytes.compare(4, 4, "ftyp") != 0) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = std::min<size_t>(bytes.size(), size_t(b[0]) << 24 | size_t(b[1]) << 16 | size_t(b[2]) << 8 | b[3]);
+  for (size_t at = 8; at + 4 <= size; at += 4)
+    if (bytes.compare(at, 4, "avis") == 0 || bytes.compare(at, 4, "msf1") == 0) return true;
+  return false;
+}
 
 struct ContextDeleter {
   void operator()(heif_context* c) const { heif_context_free(c); }
@@ -168,8 +184,11 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
                                         static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
   heif_error e = heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr);
   if (e.code != heif_error_Ok) {
-    error = e.code == heif_error_Invalid_input && e.subcode == heif_suberror_No_ftyp_box ? "not a HEIF file"
-                                                                                           : "damaged HEIF file";
+    error = e.subcode == heif_suberror_Security_limit_exceeded ? "the picture is too large"
+            : e.code == heif_error_Invalid_input && e.subcode == heif_suberror_No_ftyp_box ? "not a HEIF file"
+            : e.subcode == heif_suberror_No_meta_box && SequenceBrand(bytes)
+                ? "a picture sequence without a still picture: sequences are not shown"
+                : "damaged HEIF file";
     return false;
   }
   heif_image_handle* raw = nullptr;
@@ -178,9 +197,21 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
     return false;
   }
   std::unique_ptr<heif_image_handle, HandleDeleter> handle(raw);
-  const int w = heif_image_handle_get_width(handle.get()), h = heif_image_handle_get_height(handle.get());
-  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide || int64_t(w) * h > kMaxPicturePixels) {
+  const auto tooLarge = [](int w, int h) {
+    return w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide || int64_t(w) * h > kMaxPicturePixels;
+  };
+  const int storedW = heif_image_handle_get_width(handle.get()), storedH = heif_image_handle_get_height(handle.get());
+  if (tooLarge(storedW, storedH)) {
     error = "the picture is too large";
+    return false;
+  }
+  // The library makes the whole picture before a pixel of it is shrunk: a grid of a few tiny
+  // tiles (or of one tile many times) that claims a huge picture would cost its full size.
+  // No photo is that much larger than its file.
+  if (int64_t(storedW) * storedH > kMostPixelsOfAnySmallFile &&
+      int64_t(storedW) * storedH > int64_t(bytes.size()) * kMostPixelsPerByte) {
+    error = "a picture of " + std::to_string(storedW) + " x " + std::to_string(storedH) + " pixels in a file of " +
+            std::to_string((bytes.size() + 1023) / 1024) + " KB: far more than a photo's file holds";
     return false;
   }
   PictureMetadata found;
@@ -209,6 +240,13 @@ bool DecodeHeif(std::string_view bytes, TColor background, Bitmap& out, std::str
             : e.code == heif_error_Unsupported_feature || e.code == heif_error_Unsupported_filetype
                 ? "a kind of HEIF picture this build does not decode"
                 : "damaged HEIF file";
+    return false;
+  }
+  // The size of the picture as decoded: a file that lists its turn or crop before its size is
+  // told in its stored size, and handed over turned or cropped.
+  const int w = heif_image_get_width(decoded.get(), heif_channel_R), h = heif_image_get_height(decoded.get(), heif_channel_R);
+  if (tooLarge(w, h)) {
+    error = "the picture is too large";
     return false;
   }
   PlanarRows planes;

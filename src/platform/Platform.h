@@ -35,6 +35,10 @@ std::string ShowMemoryFolder();
 // How much memory the process can address: what its limits allow (a 32-bit program 2 or 4 GB).
 uint64_t AddressSpaceBytes();
 
+// Text is folded as the system's code page folds it (Windows' ANSI code page, a double-byte
+// one included); Linux keeps the Western 8-bit code page of data files. Called first thing.
+void UseSystemCodePage();
+
 // One character as the data files of this system hold it: Windows-1252 on Linux, the ANSI
 // code page on Windows. Nothing when the code page has no such character.
 std::optional<std::string> CodePageCharacter(char32_t c);

@@ -21,27 +21,49 @@ constexpr std::array<unsigned char, 256> MakeFoldTable() {
   return t;
 }
 
-constexpr auto kFold = MakeFoldTable();
+constexpr auto kWesternFold = MakeFoldTable();
+
+std::array<unsigned char, 256> g_fold = kWesternFold;
+std::array<bool, 256> g_lead{};
+bool g_anyLead = false;
 
 }  // namespace
 
-unsigned char FoldCase(unsigned char c) { return kFold[c]; }
+void SetCodePageCase(const std::array<unsigned char, 256>& lower, const std::array<bool, 256>& lead) {
+  g_fold = lower;
+  g_lead = lead;
+  g_anyLead = false;
+  for (bool b : lead) g_anyLead = g_anyLead || b;
+}
+
+void UseWesternCase() { SetCodePageCase(kWesternFold, {}); }
 
 std::string FoldedText(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (g_anyLead && g_lead[c] && i + 1 < out.size()) ++i;  // the pair stands as it is
+    else out[i] = static_cast<char>(g_fold[c]);
+  }
   return out;
 }
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])])
+  for (size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (g_anyLead && g_lead[x] && i + 1 < a.size()) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      ++i;
+    } else if (g_fold[x] != g_fold[y]) {
       return false;
+    }
+  }
   return true;
 }
 
-bool MatchesWildcard(std::string_view name, std::string_view pattern) {
+bool MatchesWildcard(std::string_view rawName, std::string_view rawPattern) {
+  const std::string name = FoldedText(rawName), pattern = FoldedText(rawPattern);
   // Greedy with one back-track point: linear for the patterns listings use.
   size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
@@ -49,7 +71,7 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
       starP = p++;
       starN = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+               (pattern[p] == '?' || pattern[p] == name[n])) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {

@@ -2,6 +2,7 @@
 // directory listings use it, and integers read the way the settings file expects.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,10 +10,17 @@
 
 namespace lumora {
 
-// Lower-case of one byte in the Western 8-bit code page (ASCII and the accented letters).
-unsigned char FoldCase(unsigned char c);
+// Text without regard to case, as the code page of data files folds it: by default the Western
+// 8-bit one (ASCII and the accented letters). In a double-byte code page a lead byte and the
+// byte after it are one character, never folded: only what the code page says is a character
+// of its own is.
 std::string FoldedText(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
+// The code page's case: each single byte's lower case, and which bytes lead a two-byte
+// character. Set once as a program starts, before any other thread reads text.
+void SetCodePageCase(const std::array<unsigned char, 256>& lower, const std::array<bool, 256>& lead);
+// Back to the Western 8-bit code page's.
+void UseWesternCase();
 
 // '*' matches any run of characters, '?' exactly one; letters match without regard to case.
 bool MatchesWildcard(std::string_view name, std::string_view pattern);

@@ -110,6 +110,7 @@ void TAnimateThread::Execute() {
     } catch (...) {
     }
   }
+  host.AnimationThreadEnds();
   finished_ = true;
   queue.Notify();
 }

@@ -34,6 +34,9 @@ class SurfaceHost {
     (void)vblank;
     return false;
   }
+  // Called on the animation thread as it ends: what the host made for that thread (a timer
+  // of WaitUntil's) goes with it.
+  virtual void AnimationThreadEnds() {}
   // Waits until PreciseTime reaches t (the animation thread's last few milliseconds before a
   // frame is due); by default as finely as the system's sleep.
   virtual void WaitUntil(double t) {

@@ -108,6 +108,7 @@ int Usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lumora::UseSystemCodePage();
   if (argc < 2) return Usage(nullptr);
   lumora::SetPixelAddressSpace(lumora::AddressSpaceBytes());
   std::vector<std::string> rest(argv + 2, argv + argc);

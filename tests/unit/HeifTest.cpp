@@ -53,6 +53,7 @@ TEST(Heif, PicturesShowUprightWithTheirColours) {
       {"quad-rot90.heic", 48, 64, kLime, kWhite, kRed, kBlue},
       {"quad-rot180.avif", 64, 48, kWhite, kBlue, kLime, kRed},
       {"quad-mirror.avif", 64, 48, kLime, kRed, kWhite, kBlue},
+      {"quad-rot90-first.avif", 48, 64, kLime, kWhite, kRed, kBlue},  // the turn listed before the size
       // ...and an EXIF orientation never on top of them: this one says 6, and shows as stored.
       {"quad-exif6.heic", 64, 48, kRed, kLime, kBlue, kWhite},
       {"quad-alpha.heic", 64, 48, Half(kRed), Half(kLime), Half(kBlue), Half(kWhite)},
@@ -129,13 +130,34 @@ TEST(Heif, FittedWhileDecodedAsResampleWouldFitIt) {
   }
 }
 
+// The top-level boxes of a file but one kind.
+std::string WithoutBox(const std::string& file, const char* kind) {
+  std::string out;
+  for (size_t at = 0; at + 8 <= file.size();) {
+    const auto* b = reinterpret_cast<const unsigned char*>(file.data() + at);
+    const size_t size = size_t(b[0]) << 24 | size_t(b[1]) << 16 | size_t(b[2]) << 8 | b[3];
+    if (size < 8 || at + size > file.size()) break;
+    if (file.compare(at + 4, 4, kind) != 0) out += file.substr(at, size);
+    at += size;
+  }
+  return out;
+}
+
 TEST(Heif, DamagedAndMislabelledFilesAreRefusedWithAReason) {
   test::MemoryFileSystem files;
   files.AddFile("C:\\cut.heic", test::Fixture("heif/quad-cut.heic"));
   files.AddFile("C:\\text.avif", "just some text, not a picture at all");
   files.AddFile("C:\\empty.heif", "");
-  for (const auto& [name, reason] : {std::pair{"C:\\cut.heic", "damaged HEIF file"},
-                                     {"C:\\text.avif", "not a HEIF file"}, {"C:\\empty.heif", "not a HEIF file"}}) {
+  // 2x2 tiles of 64x64 claiming a 12000x12000 grid (685 bytes: 850 MB and seconds to make),
+  // and a grid wider than any picture.
+  files.AddFile("C:\\bomb.heic", test::Fixture("heif/grid-bomb.heic"));
+  files.AddFile("C:\\wide.heic", test::Fixture("heif/grid-wide.heic"));
+  files.AddFile("C:\\track.avifs", WithoutBox(test::Fixture("heif/sequence.avifs"), "meta"));
+  for (const auto& [name, reason] :
+       {std::pair{"C:\\cut.heic", "damaged HEIF file"}, {"C:\\text.avif", "not a HEIF file"},
+        {"C:\\empty.heif", "empty"}, {"C:\\bomb.heic", "12000 x 12000 pixels in a file of 1 KB: far more than"},
+        {"C:\\wide.heic", "the picture is too large"},
+        {"C:\\track.avifs", "a picture sequence without a still picture"}}) {
     TPicture picture;
     try {
       LoadPicture(picture, name, files, kBack, nullptr);

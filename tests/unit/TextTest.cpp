@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "settings/MediaList.h"
 #include "settings/Text.h"
+#include "show/PictureDeck.h"
 
 namespace lumora {
 namespace {
@@ -53,6 +55,42 @@ TEST(FoldCase, FoldsWesternCodePageLettersOnly) {
   EXPECT_TRUE(SameText("\x8A\x8C\x8E\x9F\xC0\xDE", "\x9A\x9C\x9E\xFF\xE0\xFE"));
   EXPECT_FALSE(SameText("\xD7", "\xF7"));  // multiplication and division signs are not letters
   EXPECT_FALSE(SameText("[", "{"));
+}
+
+// In a double-byte code page (932 here) a trail byte is part of its character, never a letter
+// of its own: names that differ in one are different files; ASCII still folds.
+TEST(FoldCase, ADoubleByteCodePageFoldsOnlyItsOwnCharacters) {
+  std::array<unsigned char, 256> lower{};
+  std::array<bool, 256> lead{};
+  for (int c = 0; c < 256; ++c) {
+    lower[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    lead[c] = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+  }
+  struct Restore {
+    ~Restore() { UseWesternCase(); }
+  } restore;
+  SetCodePageCase(lower, lead);
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"\x83\x4A.jpg", "\x83\x6A.jpg", false},          // カ and ニ
+      {"\x89\x41.jpg", "\x89\x61.jpg", false},          // 陰 and 餌
+      {"\x83\x4A.JPG", "\x83\x4A.jpg", true},           // the extension still folds
+      {"C:\\\x95\x5C\\A.bmp", "c:\\\x95\x5C\\a.BMP", true},  // 表 ends in a backslash's byte
+      {"\xC3.jpg", "\xE3.jpg", false},                    // ﾃ is not a capital of anything
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameText(c.a, c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(FoldedText(c.a) == FoldedText(c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(PictureHash(c.a) == PictureHash(c.b), c.same) << c.a << " / " << c.b;
+    MediaList list;
+    list.Add(c.a);
+    EXPECT_EQ(list.ContainsText(c.b), c.same) << c.a << " / " << c.b;
+  }
+  EXPECT_TRUE(MatchesWildcard("\x83\x4A.JPG", "*.jpg"));
+  EXPECT_FALSE(MatchesWildcard("\x83\x4A.jpg", "\x83\x6A*"));
 }
 
 // A folder in UTF-8 and a name in the code page (or the other way round) each read in their

@@ -32,3 +32,53 @@ wait_for_window "Screen Show" >/dev/null
 screen_shows_pictures_and_moves_on
 kill -0 "$pid"
 key_ends_show_after_message
+echo "the show went on while paints failed"
+
+# What the process holds does not grow from turn to turn: each transition's thread leaves
+# nothing behind (its timer once did, a handle a turn). Counted at every transition's end.
+{
+  printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nRandomImage=0\r\nAllowReverseTransition=0\r\nnagText=Held$$up\r\n'
+  printf '[Pictures]\r\n'
+  for p in "Candy.jpg" "Dunes.jpg" "Evening Sky.jpg" "Glacier.jpg"; do printf '%s=1\r\n' "$(winpath "$work")\\$p"; done
+} >"Sample Show.002"
+LUMORA_FRAME_LOG="$(winpath "$work")\\holds.log" wine "Sample Show.scr" /s &
+pid=$!
+wait_for_window "Screen Show" >/dev/null
+for _ in $(seq 600); do
+  [ "$(grep -c '^holds ' "$work/holds.log" 2>/dev/null || echo 0)" -ge 14 ] && break
+  sleep 0.5
+done
+key_ends_show_after_message
+python3 - "$work/holds.log" <<'PY'
+import sys
+turns = [l.split() for l in open(sys.argv[1]) if l.startswith("holds ")]
+assert len(turns) >= 14, "only %d transitions ended" % len(turns)
+handles = [int(t[3]) for t in turns]
+# After a warm-up of four turns (the first pictures, the threads' first allocations).
+grown = max(handles[4:]) - handles[4]
+print("handles at the transitions' ends:", handles)
+assert handles[4] > 0, "the process's handles cannot be counted here"
+assert grown <= 2, "the handles grew by %d over %d turns" % (grown, len(handles) - 4)
+PY
+echo "the handles held stay as they are, turn after turn"
+
+# A show that ends while its folder is still being listed (a slow share, each name 20 ms;
+# in list order the .png files wait until every name is read) ends at once: the listing stops
+# within a name, and the process does not linger, holding the one-show lock.
+mkdir -p "$work/slow"
+cp "$samples/Candy.jpg" "$work/slow/"
+python3 -c 'import sys; [open("%s/slow/%05d.png" % (sys.argv[1], i), "w").close() for i in range(3000)]' "$work"
+printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nRandomImage=0\r\nnagText=Listed$$up\r\n[Pictures]\r\n%s\\=1\r\n' \
+  "$(winpath "$work/slow")" >"Sample Show.002"
+LUMORA_TEST_SLOW_LISTING=20 wine "Sample Show.scr" /s &
+pid=$!
+wait_for_window "Screen Show" >/dev/null
+screen_shows_pictures_and_moves_on || true  # one picture: it shows, and need not move on
+# The listing of 3,000 names takes a minute: the process ends long before, or it lingers.
+key_ends_show_after_message
+wine "Sample Show.scr" /s &
+pid=$!
+wait_for_window "Screen Show" >/dev/null
+kill -0 "$pid"
+key_ends_show_after_message
+echo "the show ended while its folder was listed, and the next one started"

@@ -53,6 +53,8 @@ std::optional<std::string> CodePageCharacter(char32_t c) {
 
 std::string ArgumentToUtf8(const std::string& argument) { return argument; }
 
+void UseSystemCodePage() { UseWesternCase(); }
+
 std::string ShowMemoryFolder() { return {}; }
 
 std::optional<std::string> FindProgram(const std::string& name) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,9 +36,26 @@ class HeldReads final : public lumora::ForwardingFileSystem {
   std::string path_;
 };
 
+// For tests of a slow folder (a network share): each name a listing reads takes this many
+// milliseconds (LUMORA_TEST_SLOW_LISTING).
+class SlowListing final : public lumora::ForwardingFileSystem {
+ public:
+  SlowListing(lumora::FileSystem& inner, DWORD ms) : ForwardingFileSystem(inner), ms_(ms) {}
+  bool ForEachFile(const std::string& folder, const std::function<bool(std::string name)>& found) override {
+    return inner_.ForEachFile(folder, [&](std::string name) {
+      Sleep(ms_);
+      return found(std::move(name));
+    });
+  }
+
+ private:
+  DWORD ms_;
+};
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  lumora::UseSystemCodePage();
   // Never released: the lock lasts as long as the process.
   HANDLE mutex = CreateMutexA(nullptr, FALSE, kSingleInstanceMutex);
   if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -61,14 +79,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
 
-  auto text = lumora::MakeTextRenderer();
-  // Never freed: a picture still decoding when the show ends reads through them to the end.
-  // The settings dialog shows no pictures.
+  // Never freed: a picture still decoding when the show ends reads through them to the end
+  // and draws its caption through the text. The settings dialog shows no pictures.
+  lumora::TextRenderer* text = lumora::MakeTextRenderer().release();
   const bool showsPictures = cl.Mode == lumora::RunMode::rmShow || cl.Mode == lumora::RunMode::rmPreview;
   lumora::PlatformPictures* pictures = showsPictures ? lumora::MakePlatformPictures().release() : nullptr;
   lumora::FileSystem* pictureFiles = &files;
   if (const char* held = std::getenv("LUMORA_TEST_HOLD_READS")) pictureFiles = new HeldReads(files, held);
-  lumora::ShowServices services{data, *pictureFiles, text.get(), pictures};
+  if (const char* slow = std::getenv("LUMORA_TEST_SLOW_LISTING"))
+    pictureFiles = new SlowListing(*pictureFiles, static_cast<DWORD>(std::strtoul(slow, nullptr, 10)));
+  lumora::ShowServices services{data, *pictureFiles, text, pictures};
   // Made before the show and released after it: the show's close still stops the music.
   std::unique_ptr<lumora::TMyMusicSet> music;
   if (cl.Mode == lumora::RunMode::rmShow) {

@@ -67,24 +67,49 @@ inline std::wstring WideText(std::string_view s) {
 
 // A path, part by part: a folder from a data file and a listed name may differ in form. In the
 // double-byte code pages (932, 936, 949, 950) byte 0x5C is also the second byte of many
-// characters (表 is 0x95 0x5C), so a part in the code page ends where the code page's
-// characters say; a part in UTF-8 never holds that byte inside a character.
+// characters (表 and ソ are 0x95 0x5C and 0x83 0x5C), which UTF-8 never has inside a
+// character. So the parts are found by reading the whole text in the code page: where a lead
+// byte takes a 0x5C (or '/') as its second byte, the two are one character, as long as the
+// part they are in reads as the code page's characters; else every 0x5C separates. A part that
+// keeps such a byte inside is the code page's; every other part is read in its own form.
+inline bool InCodePage(std::string_view s) { return s.empty() || !Widen(s, CP_ACP, MB_ERR_INVALID_CHARS).empty(); }
+
+inline std::wstring WidePart(std::string_view part) {
+  if (Ascii(part)) return std::wstring(part.begin(), part.end());
+  if (part.find_first_of("\\/") == std::string_view::npos && Utf8BeyondCodePage(part))
+    return Widen(part, CP_UTF8, MB_ERR_INVALID_CHARS);
+  return Widen(part, CP_ACP);
+}
+
 inline std::wstring WidePathText(std::string_view path) {
   std::wstring out;
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  const auto put = [&](std::string_view part, size_t end) {
+    out += WidePart(part);
+    if (end < path.size()) out += path[end] == '/' ? L'/' : L'\\';
+  };
   size_t at = 0;
   while (at <= path.size()) {
-    size_t end = std::min(path.find_first_of("\\/", at), path.size());
-    const std::string_view bytes = path.substr(at, end - at);
-    if (Ascii(bytes)) {
-      out.append(bytes.begin(), bytes.end());
-    } else if (Utf8BeyondCodePage(bytes)) {
-      out += Widen(bytes, CP_UTF8, MB_ERR_INVALID_CHARS);
-    } else {
-      for (end = at; end < path.size() && path[end] != '\\' && path[end] != '/'; ++end)
-        if (IsDBCSLeadByte(static_cast<unsigned char>(path[end])) && end + 1 < path.size()) ++end;
-      out += Widen(path.substr(at, end - at), CP_ACP);
+    // The part as the code page reads it, and whether a character of it hides a separator.
+    size_t end = at;
+    bool hides = false;
+    while (end < path.size() && !separator(path[end])) {
+      if (IsDBCSLeadByte(static_cast<unsigned char>(path[end])) && end + 1 < path.size()) {
+        hides = hides || separator(path[end + 1]);
+        ++end;
+      }
+      ++end;
     }
-    if (end < path.size()) out += path[end] == '/' ? L'/' : L'\\';
+    end = std::min(end, path.size());
+    const std::string_view part = path.substr(at, end - at);
+    if (hides && !InCodePage(part)) {
+      // Not the code page's after all: every separator's byte separates.
+      for (size_t cut; (cut = std::min(path.find_first_of("\\/", at), end)) < end; at = cut + 1)
+        put(path.substr(at, cut - at), cut);
+      put(path.substr(at, end - at), end);
+    } else {
+      put(part, end);
+    }
     at = end + 1;
   }
   return out;

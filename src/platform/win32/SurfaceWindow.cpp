@@ -1,6 +1,7 @@
 #include "platform/win32/SurfaceWindow.h"
 
 #include "platform/win32/MessageBoundary.h"
+#include "platform/win32/ProcessHolds.h"
 
 #include <dwmapi.h>
 #include <mmsystem.h>
@@ -61,6 +62,12 @@ void SurfaceWindow::StartFrameLog(int index) {
   auto previous = surface_->OnProgress;
   surface_->OnProgress = [this, previous](TCustomLumorascreen& s) {
     std::fprintf(frameLog_, "frame %lu %u %u %.3f\n", GetTickCount(), s.Progress(), s.Style(), PreciseTime());
+    if (s.Progress() == 100) {
+      // A transition's last frame: what the process holds then, turn after turn.
+      const ProcessHolds h = ReadProcessHolds();
+      std::fprintf(frameLog_, "holds %lu handles %ld gdi %ld user %ld threads %ld\n", GetTickCount(), h.Handles, h.Gdi,
+                   h.User, h.Threads);
+    }
     std::fflush(frameLog_);
     if (previous) previous(s);
   };
@@ -138,13 +145,26 @@ bool SurfaceWindow::DisplayRefresh(double& period, double& vblank) {
 }
 
 // A waitable timer of high resolution where the system has one (Windows 10 1803 on); else the
-// system's sleep, with the last millisecond spent yielding.
+// system's sleep, with the last millisecond spent yielding. One timer an animation thread, made
+// at its first wait and closed as the thread ends: a show makes a thread a transition.
+namespace {
+thread_local HANDLE t_waitTimer = nullptr;
+thread_local bool t_waitTimerTried = false;
+}  // namespace
+
+void SurfaceWindow::AnimationThreadEnds() {
+  if (t_waitTimer) CloseHandle(t_waitTimer);
+  t_waitTimer = nullptr;
+  t_waitTimerTried = false;
+}
+
 void SurfaceWindow::WaitUntil(double t) {
-  thread_local HANDLE timer = [] {
-    HANDLE h = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* CREATE_WAITABLE_TIMER_HIGH_RESOLUTION */,
-                                      TIMER_ALL_ACCESS);
-    return h;
-  }();
+  if (!t_waitTimerTried) {
+    t_waitTimerTried = true;
+    t_waitTimer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* CREATE_WAITABLE_TIMER_HIGH_RESOLUTION */,
+                                         TIMER_ALL_ACCESS);
+  }
+  HANDLE timer = t_waitTimer;
   double left = t - PreciseTime();
   if (left <= 0) return;
   if (timer) {

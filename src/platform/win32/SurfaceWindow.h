@@ -42,6 +42,7 @@ class SurfaceWindow : public SurfaceHost {
   double PreciseTime() override;
   bool DisplayRefresh(double& period, double& vblank) override;
   void WaitUntil(double t) override;
+  void AnimationThreadEnds() override;
 
  protected:
   virtual LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);

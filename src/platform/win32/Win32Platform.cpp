@@ -1,10 +1,12 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <array>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "settings/MediaLists.h"
+#include "settings/Text.h"
 #include "platform/win32/GdiText.h"
 #include "platform/win32/SaverText.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -183,6 +185,27 @@ std::optional<std::string> FindProgram(const std::string& name) {
   std::string out;
   win32::Narrow(std::wstring_view(found, got), CP_UTF8, out);
   return out;
+}
+
+void UseSystemCodePage() {
+  std::array<unsigned char, 256> lower{};
+  std::array<bool, 256> lead{};
+  for (int c = 0; c < 256; ++c) {
+    lower[c] = static_cast<unsigned char>(c);
+    lead[c] = IsDBCSLeadByte(static_cast<BYTE>(c)) != 0;
+    if (lead[c] || c < 0x41) continue;
+    // A byte that is a character of its own, lowered by the system and back to one byte.
+    const char in = static_cast<char>(c);
+    wchar_t wide = 0;
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &in, 1, &wide, 1) != 1) continue;
+    CharLowerBuffW(&wide, 1);
+    char out[4];
+    BOOL defaulted = FALSE;
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide, 1, out, sizeof out, nullptr, &defaulted) == 1 &&
+        !defaulted && !IsDBCSLeadByte(static_cast<BYTE>(out[0])))
+      lower[c] = static_cast<unsigned char>(out[0]);
+  }
+  SetCodePageCase(lower, lead);
 }
 
 int RunProgram(const std::vector<std::string>& arguments) {
