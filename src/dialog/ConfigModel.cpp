@@ -57,7 +57,8 @@ void ApplyEnablingRule(ConfigDialogState& state) {
   state.MotionBoxesEnabled = state.Motion;
 }
 
-ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::string>& readme) {
+ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::string>& readme,
+                             const std::string& saverFolder) {
   ConfigDialogState state;
   state.ActiveTab = kTabOptions;
   state.AuthorText = s.Author;
@@ -98,6 +99,15 @@ ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::st
     state.ActiveTab = state.TabVisible[kTabReadme] ? kTabReadme : -1;
   }
   state.CaptionLabelVisible = !s.HideLumoraText;
+  if (state.Readme.empty()) {
+    // A show without a readme of its own: who made it, and how it goes again.
+    std::string text = (s.ScrName.empty() ? std::string("This screensaver") : s.ScrName);
+    text += s.Author.empty() ? std::string(" has no readme.") : " was made by " + s.Author + ".";
+    text += "\r\n\r\nTo stop using it, choose another screen saver in the system's screen saver settings. To remove "
+            "it, uninstall it in Settings, Apps, if a setup program installed it; otherwise delete its folder";
+    text += saverFolder.empty() ? std::string(".") : ":\r\n" + saverFolder;
+    state.Readme = text;
+  }
 
   state.WebsiteHint = state.WebsiteText;
   if (StartsWithNoCase(state.WebsiteText, "http://")) state.WebsiteText = state.WebsiteText.substr(7, 100);

@@ -81,8 +81,10 @@ struct ConfigDialogState {
   bool MotionBoxesEnabled = false;  // zoom and fill mean something only with motion on
 };
 
-// FormShow: the state the dialog opens with. readme: the builder's readme.txt, if any.
-ConfigDialogState ShowConfig(const TSaverSetting& settings, const std::optional<std::string>& readme);
+// FormShow: the state the dialog opens with. readme: the show's readme.txt, if any; without
+// one the Readme tab says who made the show and how to remove it from saverFolder.
+ConfigDialogState ShowConfig(const TSaverSetting& settings, const std::optional<std::string>& readme,
+                             const std::string& saverFolder = {});
 // The enabling rules of the three event boxes and of the motion controls.
 void ApplyEnablingRule(ConfigDialogState& state);
 // What OK stores, in the dialog's order; every mapped setting, shown or not. The keys of our

@@ -158,6 +158,17 @@ TEST(ConfigModel, OnlyWebAndMailAddressesAreOpened) {
     EXPECT_EQ(LinkToOpen(no), std::nullopt) << no;
 }
 
+// A show without a readme (a made one) says on its Readme tab who made it and how it goes.
+TEST(ConfigModel, AShowWithoutAReadmeSaysWhoMadeItAndHowToRemoveIt) {
+  TSaverSetting s = Typical();
+  s.ScrName = "Holiday 2026";
+  s.Author = "Ana";
+  const std::string text = ShowConfig(s, std::nullopt, "C:\\Shows\\Holiday\\").Readme;
+  for (const char* part : {"Holiday 2026 was made by Ana.", "Settings, Apps", "delete its folder:\r\nC:\\Shows\\Holiday\\"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  EXPECT_EQ(ShowConfig(s, std::string("Our own words")).Readme, "Our own words");
+}
+
 TEST(ConfigModel, NoUserSettingAndHiddenVendorText) {
   TSaverSetting s = Typical();
   s.NoUserSetting = true;

@@ -43,7 +43,7 @@ int main() {
         {"C:\\\x95\x5C\\\xC3\xA9.jpg", L"C:\\\u8868\\\u00E9.jpg"},  // beside a UTF-8 part (é is not in 932)
         {"C:\\\xC3\x83\x5C.jpg", L"C:\\\uFF83\u30BD.jpg"},         // ﾃソ: C3 83 is UTF-8's Ã
         {"C:\\\xE0\xA0\x8F\x5C\\x.jpg", L"C:\\\u71FF\u5341\\x.jpg"},  // E0 A0 8F is UTF-8 too
-        {"C:\\\x95\x5C\\\xD0\x94.jpg", L"C:\\\u8868\\\u0414.jpg"},   // a UTF-8 Д beside
+        {"C:\\\x95\x5C\\\xC5\x9D.jpg", L"C:\\\u8868\\\u015D.jpg"},   // a UTF-8 ŝ beside: 9D leads in 932
     };
     for (const auto& p : paths) Expect(p.path, p.want);
     // Names that differ in a trail byte are two names: カ/ニ, 陰/餌; ASCII letters still fold.

@@ -22,7 +22,7 @@ source "$here/wine-env.sh"
 wine_env_work installer
 wine_env_work_extra='[ -n "${setup_pid:-}" ] && kill "$setup_pid" 2>/dev/null'
 
-name='Hafen Ü $1 {x}'
+name="Mum's Hafen Ü \$1 {x} ;#\`"  # each of NSIS's own marks
 author='Jo "Q" Maker ${NSISDIR} 港の灯'
 mkdir -p "$work/photos"
 cp "$samples/Evening Sky.jpg" "$samples/Coral Reef.jpg" "$samples/Dunes.jpg" "$work/photos/"
@@ -43,6 +43,8 @@ start_menu="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Window
 rm -rf "$(dirname "$installed")" "$start_menu/$name settings.lnk"
 wine reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
 wine reg add "$desktop" /v SCRNSAVE.EXE /d 'C:\windows\system32\earlier.scr' /f >/dev/null
+# Never set on this PC: the uninstaller leaves it unset again.
+wine reg delete "$desktop" /v ScreenSaveActive /f >/dev/null 2>&1 || true
 
 # The first page, for the eye (the setup program is then ended).
 wine "$work/setup.exe" >/dev/null 2>&1 &
@@ -125,9 +127,12 @@ for _ in $(seq 120); do [ -e "$installed/Uninstall.exe" ] || break; sleep 0.5; d
 for _ in $(seq 20); do [ -z "$(reg_value "$uninstall_key" DisplayName)" ] && break; sleep 0.5; done
 [ "$(cd "$installed" && find . -mindepth 1)" = "./my notes.txt" ] || { find "$installed"; exit 1; }
 [ "$(reg_value "$desktop" SCRNSAVE.EXE)" = 'C:\windows\system32\earlier.scr' ]
+if wine reg query "$desktop" /v ScreenSaveActive >/dev/null 2>&1; then
+  echo "ScreenSaveActive is $(reg_value "$desktop" ScreenSaveActive) after the uninstall: it was not there before"; exit 1
+fi
 [ -z "$(reg_value "$uninstall_key" DisplayName)" ]
 [ ! -e "$start_menu/$name settings.lnk" ]
-echo "uninstalled: the setup's files gone, the user's own kept, the earlier screensaver back"
+echo "uninstalled: the setup's files gone, the user's own kept, the earlier screensaver back, ScreenSaveActive unset again"
 
 # A 64-bit show refuses a 32-bit Windows, and installs nothing.
 if [ "$LUMORA_WINE_ARCH" = win32 ] && [ -n "$other" ] && [ -f "$other" ]; then

@@ -49,3 +49,16 @@ wait_for_window "Screen Show" >/dev/null
 # The background is plain black: many colours on the screen are a picture's.
 screen_shows_pictures_and_moves_on
 key_ends_show_after_message
+
+# --installer without makensis on the search path: a makensis.exe in the current folder is not
+# taken (any program of that name would run), nothing is written, and the words say where to get NSIS.
+cd "$work/elsewhere"
+cp "$lumora" makensis.exe
+rc=0
+wine "$lumora" make-show --name "Set Up" --pictures "$(winpath "$work/photos")" "${wide[@]}" \
+  --installer "$(winpath "$work/setup.exe")" "$(winpath "$work/setup-show")" >"$work/setup.txt" 2>&1 || rc=$?
+tr -d '\r' <"$work/setup.txt"
+[ "$rc" -ne 0 ] && grep -q "needs NSIS's makensis.exe, looked for in the folders of the search path (PATH) only" "$work/setup.txt"
+grep -q "nothing was written" "$work/setup.txt"
+[ ! -e "$work/setup-show" ] && [ ! -e "$work/setup.exe" ] || { echo "a show was written without makensis"; exit 1; }
+echo "without makensis on the search path nothing is written, and the one in the current folder is not run"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/win32/MessageBoundary.h"
+#include "platform/win32/SaverText.h"
 
 namespace lumora {
 
@@ -54,11 +55,12 @@ std::string WindowText(HWND hwnd) {
 
 // Labels without a fixed size take the size of their text, as the form's labels do.
 void FitLabelToText(HWND label) {
-  const std::string text = WindowText(label);
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(label, text.data(), static_cast<int>(text.size()))));
   HDC dc = GetDC(label);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
   SIZE size{};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(label, dc);
   SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -289,14 +291,21 @@ void TDistributeConfigForm::FormShow() {
   // Missing or unreadable: an empty memo.
   std::optional<std::string> readme;
   if (!data_.Location.BuilderFolder.empty()) readme = files_.ReadFile(data_.Location.BuilderFolder + "readme.txt");
-  state_ = ShowConfig(data_.Settings, readme);
+  if (!readme) readme = files_.ReadFile(data_.Location.ExeFolder + "readme.txt");  // one beside the show's saver
+  state_ = ShowConfig(data_.Settings, readme, data_.Location.ExeFolder);
   opened_ = state_;
 
   SetWindowTextA(authorLabel_, state_.AuthorText.c_str());
   SetWindowTextA(websiteLabel_, state_.WebsiteText.c_str());
-  SetWindowTextA(titleLabel_, state_.Title.c_str());
+  // The show's own texts may hold what the code page lacks (a name given in UTF-8).
+  SetWindowTextW(titleLabel_, win32::WideText(state_.Title).c_str());
   for (HWND l : {textLumora_, titleLabel_, textWebsite_, captionLabel_}) FitLabelToText(l);
-  SetWindowTextA(memo_, state_.Readme.c_str());
+  // The link follows "- Powered by" after a blank, however wide the system draws the words.
+  RECT powered{};
+  GetWindowRect(textLumora_, &powered);
+  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&powered), 2);
+  SetWindowPos(textWebsite_, nullptr, powered.right + 4, powered.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowTextW(memo_, win32::WideText(state_.Readme).c_str());
   SetChecked(stretchRadio_, state_.Stretch);
   SetChecked(originalRadio_, !state_.Stretch);
   SetChecked(randomizeRadio_, state_.Randomize);

@@ -1,0 +1,31 @@
+// make-show's options: what a show is made of and how it plays.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumora::makeshow {
+
+struct Options {
+  std::string Name, Author, ExitMessage, Out;
+  std::string OutArgument, PreviewArgument;  // as given: the saver's own file access takes these
+  std::vector<std::string> PictureFolders;
+  std::optional<std::string> MusicFolder, Saver, Preview, Installer;
+  bool Subfolders = true, Link = false, Replace = false, Wide = false, CaptionExtensions = false,
+       RandomOrder = true, Fill = false, CaptionsFromMetadata = false, PositionGiven = false, Motion = false,
+       NoSettingsPrompt = false, NoStartMenu = false;
+  int Interval = 6, Speed = 3, Position = 0, FontSize = 20;
+  std::optional<int> MotionZoom;
+  std::string Font = "Arial";
+  int32_t Background = 0;  // 0x00BBGGRR
+  std::string ExitOn = "mouse";  // as a screensaver ends: a key, a click or a real move
+  std::optional<std::vector<int>> Transitions;
+};
+
+// The options, checked together; a problem's words when they cannot be taken.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o);
+std::string OptionsHelp();
+
+}  // namespace lumora::makeshow
