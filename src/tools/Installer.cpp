@@ -127,24 +127,22 @@ std::string InstallerScript(const InstallerPlan& plan) {
   }
   line("  SetOutPath \"$INSTDIR\"");
   line("  WriteUninstaller \"$INSTDIR\\Uninstall.exe\"");
+  // The values it replaces, for the uninstaller to give back: what each held, and whether it
+  // was there at all (an absent one is given back absent).
   line("  ; The screensaver it replaces, for the uninstaller to give back.");
-  line("  ClearErrors");
-  line("  ReadRegStr $1 HKCU \"Control Panel\\Desktop\" \"SCRNSAVE.EXE\"");
-  line("  ${If} ${Errors}");
-  line("    WriteRegStr HKCU \"" + key + "\" \"HadPreviousSaver\" \"0\"");
-  line("  ${Else}");
-  line("    WriteRegStr HKCU \"" + key + "\" \"HadPreviousSaver\" \"1\"");
-  line("    WriteRegStr HKCU \"" + key + "\" \"PreviousSaver\" $1");
-  line("  ${EndIf}");
-  line("  ; An absent value is given back absent.");
-  line("  ClearErrors");
-  line("  ReadRegStr $2 HKCU \"Control Panel\\Desktop\" \"ScreenSaveActive\"");
-  line("  ${If} ${Errors}");
-  line("    WriteRegStr HKCU \"" + key + "\" \"HadScreenSaveActive\" \"0\"");
-  line("  ${Else}");
-  line("    WriteRegStr HKCU \"" + key + "\" \"HadScreenSaveActive\" \"1\"");
-  line("    WriteRegStr HKCU \"" + key + "\" \"PreviousScreenSaveActive\" $2");
-  line("  ${EndIf}");
+  const auto keep = [&](const std::string& value, const std::string& had, const std::string& previous,
+                        const std::string& into) {
+    line("  ClearErrors");
+    line("  ReadRegStr " + into + " HKCU \"Control Panel\\Desktop\" \"" + value + "\"");
+    line("  ${If} ${Errors}");
+    line("    WriteRegStr HKCU \"" + key + "\" \"" + had + "\" \"0\"");
+    line("  ${Else}");
+    line("    WriteRegStr HKCU \"" + key + "\" \"" + had + "\" \"1\"");
+    line("    WriteRegStr HKCU \"" + key + "\" \"" + previous + "\" " + into);
+    line("  ${EndIf}");
+  };
+  keep("SCRNSAVE.EXE", "HadPreviousSaver", "PreviousSaver", "$1");
+  keep("ScreenSaveActive", "HadScreenSaveActive", "PreviousScreenSaveActive", "$2");
   line("  GetFullPathName /SHORT $3 \"" + saver + "\"");
   line("  ${If} $3 == \"\"");
   line("    StrCpy $3 \"" + saver + "\"");

@@ -225,11 +225,18 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   data.Comment(std::string(kMadeBy) + " " LUMORA_VERSION ".");
   data.Section("Set");
   data.Key("ScrName", shownName);
-  if (!o.Author.empty()) data.Key("Author", EncodeText(o.Author, lossy));
+  // The author and the exit message are shown as given: in UTF-8 where the code page lacks a
+  // character of them (the saver and its dialog read either).
+  const auto shown = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += (c >= 0 && c < 0x20) || c == 0x7F ? ' ' : c;
+    return EncodeExactly(out).value_or(out);
+  };
+  if (!o.Author.empty()) data.Key("Author", shown(o.Author));
   if (!o.ExitMessage.empty()) {
     std::string message;
     for (char c : o.ExitMessage) message += c == '\n' ? std::string("$$") : c == '\r' ? std::string() : std::string(1, c);
-    data.Key("nagText", EncodeText(message, lossy));
+    data.Key("nagText", shown(message));
   }
   data.Key("ImageInterval", o.Interval);
   data.Key("EffectSpeed2", o.Speed);

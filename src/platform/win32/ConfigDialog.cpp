@@ -295,7 +295,7 @@ void TDistributeConfigForm::FormShow() {
   state_ = ShowConfig(data_.Settings, readme, data_.Location.ExeFolder);
   opened_ = state_;
 
-  SetWindowTextA(authorLabel_, state_.AuthorText.c_str());
+  SetWindowTextW(authorLabel_, win32::WideText(state_.AuthorText).c_str());
   SetWindowTextA(websiteLabel_, state_.WebsiteText.c_str());
   // The show's own texts may hold what the code page lacks (a name given in UTF-8).
   SetWindowTextW(titleLabel_, win32::WideText(state_.Title).c_str());

@@ -1,5 +1,7 @@
 #include "platform/win32/SaverWindows.h"
 
+#include "platform/win32/SaverText.h"
+
 #include "platform/Platform.h"
 #include "platform/win32/SaverPassword.h"
 
@@ -157,7 +159,9 @@ void TShowSession::Close() {
   SetSaverRunning(false, true);
   visible_ = false;
   const std::string& nag = services_.Data.Settings.nagText;
-  if (!nag.empty()) MessageBoxA(nullptr, ExitMessageText(nag).c_str(), "Screen Show", MB_OK | MB_ICONINFORMATION);
+  // The author's words may hold what the code page lacks (written in UTF-8).
+  if (!nag.empty())
+    MessageBoxW(nullptr, win32::WideText(ExitMessageText(nag)).c_str(), L"Screen Show", MB_OK | MB_ICONINFORMATION);
   PostQuitMessage(0);
 }
 
