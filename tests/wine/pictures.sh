@@ -15,7 +15,7 @@ echo "recorded $frames frames"
 [ "$frames" -eq 150 ]
 
 # HEIC and AVIF in the Windows build: every fixture is checked (decoded) by inspect, and only
-# the damaged one is unshowable.
+# the damaged one and the grids that claim too much are unshowable.
 
 mkdir -p "$work/heif"
 cp "$fixtures/heif/"*.heic "$fixtures/heif/"*.avif "$fixtures/heif/"*.avifs "$work/heif/"
@@ -33,8 +33,10 @@ d = json.load(open(sys.argv[1], encoding="utf-8"))
 unshowable = [(u["Path"].rsplit("\\", 1)[1], u["Reason"]) for u in d["Unshowable"]]
 files = int(sys.argv[2])
 assert d["PicturesChecked"] and len(d["Pictures"]) == files, d
-assert unshowable == [("quad-cut.heic", "damaged HEIF file")], unshowable
-print(f"HEIC and AVIF: {files - 1} of {files} decoded, the damaged one refused")
+assert unshowable == [("grid-bomb.heic", "a picture of 12000 x 12000 pixels in a file of 1 KB: far more than a photo's file holds"),
+                      ("grid-wide.heic", "the picture is too large"),
+                      ("quad-cut.heic", "damaged HEIF file")], unshowable
+print(f"HEIC and AVIF: {files - 3} of {files} decoded; the damaged one, a grid that claims far more than it holds and one too wide refused")
 PY
 
 # A TIFF, which only the system's imaging decoders read, in a folder of a show: the folder
