@@ -30,7 +30,7 @@ void TAnimateThread::SleepFor(uint32_t ms) {
 void TAnimateThread::SleepUntil(double t) {
   SurfaceHost& host = owner_.host_;
   for (;;) {
-    const double left = t - host.PreciseTime();
+    const double left = (t - host.PreciseTime()) / host.ClockRate();  // of the system's time
     if (left <= 0 || terminated_) return;
     // The condition's wait may be as coarse as the system's timer (15.6 ms on Windows): the
     // last of the wait is left to the host's finer one.

@@ -412,7 +412,10 @@ void TCustomLumorascreen::ShowFrame() {
 }
 
 uint8_t TCustomLumorascreen::NextProgress() const {
-  const uint32_t p = progress_, step = step_;
+  // A frame is a refresh of the display whatever the show's clock: where that clock runs
+  // faster (tests of long runs), a frame takes the transition as much further.
+  const uint32_t p = progress_,
+                 step = static_cast<uint32_t>(std::min(100.0, std::max(1.0, host_.ClockRate()) * step_));
   return static_cast<uint8_t>(reverse_ ? (p < step ? 0 : p - step) : std::min<uint32_t>(p + step, 100));
 }
 

@@ -27,6 +27,9 @@ class SurfaceHost {
   virtual void SetCurrentThreadPriority(int priority) { (void)priority; }
   // A steady clock in milliseconds, finer than TickCount where the platform has one.
   virtual double PreciseTime() { return TickCount(); }
+  // How many times as fast as the system's the two clocks above run (tests run shows faster);
+  // a wait of the system's (a condition's) takes its span divided by this.
+  virtual double ClockRate() { return 1; }
   // The display's refresh period in milliseconds and the PreciseTime of one of its refreshes;
   // false when the platform does not tell.
   virtual bool DisplayRefresh(double& period, double& vblank) {

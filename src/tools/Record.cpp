@@ -1,6 +1,7 @@
 #include "tools/Record.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,6 +22,15 @@ namespace lumora {
 namespace {
 
 constexpr int kFrameMs = 40;  // 25 frames a second
+
+// For tests of long runs: the show's clock runs this many times as fast as the recording's
+// (LUMORA_TEST_CLOCK_RATE, a whole number from 1 to 1000), as it does in the saver.
+uint64_t TestClockRate() {
+  const char* text = std::getenv("LUMORA_TEST_CLOCK_RATE");
+  if (!text) return 1;
+  const std::optional<int32_t> n = ParseDecimal(text);
+  return n && *n >= 1 && *n <= 1000 ? static_cast<uint64_t>(*n) : 1;
+}
 
 struct RecordOptions {
   std::optional<std::string> builderFolder, input, output, state;
@@ -121,14 +131,15 @@ int RecordCommand(const std::vector<std::string>& args) {
   surface.Paint();
   bool ok = true, shown = false;
   uint64_t paints = UINT64_MAX;
+  const uint64_t rate = TestClockRate(), frameMs = kFrameMs * rate;
   host.OnTick = [&](uint64_t now) {
     shown = shown || (surface.Picture().HasGraphic() && !surface.Picture().Graphic->Empty());
-    if (now % kFrameMs != 0 || !ok) return;
+    if (now % frameMs != 0 || !ok) return;
     // Unpainted since the last frame, the frame is that one again.
     ok = host.Paints() == paints ? sink->Repeat() : sink->Add(surface.PaintBuffer());
     paints = host.Paints();
   };
-  while (host.Now() < static_cast<uint64_t>(o.seconds) * 1000 && ok) host.Advance(1);
+  while (host.Now() < static_cast<uint64_t>(o.seconds) * 1000 * rate && ok) host.Advance(1);
   host.OnTick = nullptr;
   SetRandomClock(nullptr);
   if (deck) deck->Save();

@@ -153,6 +153,16 @@ done
 "$lumora" record deck/deck.002 --state no-such-folder/deck.state --size 16x16 --seconds 2 run.gif
 [ ! -e no-such-folder ]
 echo "ok: a damaged, foreign or unwritable state file means a fresh deck and a show that runs"
+# The show's clock of long-run tests: at rate 1 a record is the one without it, byte for byte;
+# at rate 3 two seconds of recording hold the turns of six (the same deck dealt).
+rm -f r1.state r0.state r3.state
+LUMORA_TEST_CLOCK_RATE=1 "$lumora" record deck/deck.002 --state r1.state --size 16x16 --seconds 6 --seed 5 r1.gif
+"$lumora" record deck/deck.002 --state r0.state --size 16x16 --seconds 6 --seed 5 r0.gif
+cmp r1.gif r0.gif && cmp r1.state r0.state
+LUMORA_TEST_CLOCK_RATE=3 "$lumora" record deck/deck.002 --state r3.state --size 16x16 --seconds 2 --seed 5 r3.gif
+cmp r3.state r0.state || { echo "FAILED: the accelerated clock dealt otherwise"; exit 1; }
+! cmp -s r3.gif r0.gif
+echo "ok: the accelerated clock"
 # What is not a memory is never replaced: a mistyped path costs nothing, the show's own data
 # file least of all.
 cp deck/deck.002 kept.002

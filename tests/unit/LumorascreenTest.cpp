@@ -32,6 +32,8 @@ class TestHost : public SurfaceHost {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
   }
   MainThreadQueue& Queue() override { return queue; }
+  double ClockRate() override { return rate; }
+  double rate = 1;
 };
 
 struct SurfaceFixture : ::testing::Test {
@@ -84,6 +86,21 @@ TEST_F(SurfaceFixture, ThreadedForwardRunRendersEveryStepAndCompletesOnce) {
   EXPECT_TRUE(surface->ScreenBuffer().SameContent(*surface->Picture().Graphic));
   host.queue.ServeUntil([] { return false; }, 50ms);  // nothing more arrives
   EXPECT_EQ(completions, 2);
+}
+
+// Where the show's clock runs faster (tests of long runs), each frame takes the transition as
+// much further: a refresh is a refresh whatever the show's clock says.
+TEST_F(SurfaceFixture, AFasterClockTakesEachFrameFurther) {
+  // After the first run its start frame 0 is shown too.
+  for (const auto& [rate, expected] : {std::pair{1.0, Expected(4, 100, 4)}, {4.0, Expected(0, 100, 16)},
+                                       {1000.0, std::vector<int>{0, 100}}}) {
+    host.rate = rate;
+    frames.clear();
+    Show(true);
+    surface->Animate();
+    ASSERT_TRUE(ServeUntilComplete(completions + 1)) << rate;
+    EXPECT_EQ(frames, expected) << rate;
+  }
 }
 
 TEST_F(SurfaceFixture, StepOfOneHundredRendersOneFrame) {

@@ -64,6 +64,26 @@ long CountThreads() {
   return n;
 }
 
+// The process's memory, as kernel32 tells it (K32GetProcessMemoryInfo: Windows 7 on, and Wine).
+struct MemoryCounters {
+  DWORD cb;
+  DWORD PageFaultCount;
+  SIZE_T PeakWorkingSetSize, WorkingSetSize, QuotaPeakPagedPoolUsage, QuotaPagedPoolUsage,
+      QuotaPeakNonPagedPoolUsage, QuotaNonPagedPoolUsage, PagefileUsage, PeakPagefileUsage, PrivateUsage;
+};
+using GetMemoryInfo = BOOL(WINAPI*)(HANDLE, MemoryCounters*, DWORD);
+
+void ReadMemory(ProcessHolds& holds) {
+  static const auto get = reinterpret_cast<GetMemoryInfo>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "K32GetProcessMemoryInfo")));
+  MemoryCounters m{};
+  m.cb = sizeof m;
+  if (!get || !get(GetCurrentProcess(), &m, sizeof m)) return;
+  // Windows counts the private bytes twice (Wine only the second): the same figure.
+  holds.PrivateBytes = static_cast<long long>(m.PrivateUsage ? m.PrivateUsage : m.PagefileUsage);
+  holds.WorkingSet = static_cast<long long>(m.WorkingSetSize);
+}
+
 }  // namespace
 
 ProcessHolds ReadProcessHolds() {
@@ -74,6 +94,7 @@ ProcessHolds ReadProcessHolds() {
   holds.Gdi = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
   holds.User = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
   holds.Threads = CountThreads();
+  ReadMemory(holds);
   return holds;
 }
 

@@ -8,6 +8,7 @@ struct ProcessHolds {
   long Handles = -1;  // -1: the system does not tell
   long Gdi = -1, User = -1;
   long Threads = -1;
+  long long PrivateBytes = -1, WorkingSet = -1;
 };
 
 // The system's own counts; where it answers nothing (Wine's handle count), the handles are

@@ -2,6 +2,7 @@
 
 #include "platform/win32/MessageBoundary.h"
 #include "platform/win32/ProcessHolds.h"
+#include "platform/win32/ShowClock.h"
 
 #include <dwmapi.h>
 #include <mmsystem.h>
@@ -65,8 +66,9 @@ void SurfaceWindow::StartFrameLog(int index) {
     if (s.Progress() == 100) {
       // A transition's last frame: what the process holds then, turn after turn.
       const ProcessHolds h = ReadProcessHolds();
-      std::fprintf(frameLog_, "holds %lu handles %ld gdi %ld user %ld threads %ld\n", GetTickCount(), h.Handles, h.Gdi,
-                   h.User, h.Threads);
+      std::fprintf(frameLog_, "holds %lu handles %ld gdi %ld user %ld threads %ld private %lld working %lld pool %zu turn %lu\n",
+                   GetTickCount(), h.Handles, h.Gdi, h.User, h.Threads, h.PrivateBytes, h.WorkingSet, KeptPixelBytes(),
+                   ++turns_);
     }
     std::fflush(frameLog_);
     if (previous) previous(s);
@@ -103,10 +105,14 @@ double QpcMilliseconds(LONGLONG counts) {
 
 }  // namespace
 
+// The show's clocks: the system's, faster in tests.
+uint32_t SurfaceWindow::TickCount() { return win32::ShowTicks(); }
+double SurfaceWindow::ClockRate() { return win32::ClockRate(); }
+
 double SurfaceWindow::PreciseTime() {
   LARGE_INTEGER now{};
   QueryPerformanceCounter(&now);
-  return QpcMilliseconds(now.QuadPart);
+  return win32::ShowTime(QpcMilliseconds(now.QuadPart));
 }
 
 // The composition's own timing where the system composes (a refresh's time and period); else
@@ -141,6 +147,9 @@ bool SurfaceWindow::DisplayRefresh(double& period, double& vblank) {
     std::fprintf(frameLog_, "refresh %lu %.3f %s\n", GetTickCount(), period, how);
     std::fflush(frameLog_);
   }
+  // In the show's time.
+  period *= win32::ClockRate();
+  if (vblank != 0) vblank = win32::ShowTime(vblank);
   return period > 0;
 }
 
@@ -165,7 +174,7 @@ void SurfaceWindow::WaitUntil(double t) {
                                          TIMER_ALL_ACCESS);
   }
   HANDLE timer = t_waitTimer;
-  double left = t - PreciseTime();
+  const double left = win32::SystemSpan(t - PreciseTime());
   if (left <= 0) return;
   if (timer) {
     LARGE_INTEGER due{};

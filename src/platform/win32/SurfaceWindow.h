@@ -36,10 +36,11 @@ class SurfaceWindow : public SurfaceHost {
   void InvalidateRect(const Rect& r) override;
   void UpdateNow() override;
   void ProcessMessages() override;
-  uint32_t TickCount() override { return GetTickCount(); }
+  uint32_t TickCount() override;
   MainThreadQueue& Queue() override { return queue_; }
   void SetCurrentThreadPriority(int priority) override;
   double PreciseTime() override;
+  double ClockRate() override;
   bool DisplayRefresh(double& period, double& vblank) override;
   void WaitUntil(double t) override;
   void AnimationThreadEnds() override;
@@ -58,6 +59,7 @@ class SurfaceWindow : public SurfaceHost {
   std::vector<std::unique_ptr<Win32Timer>> timers_;
   FILE* frameLog_ = nullptr;
   long paintCount_ = 0;
+  unsigned long turns_ = 0;  // transitions ended, for the frame log
 };
 
 }  // namespace lumora

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/ShowClock.h"
 #include "system/Timer.h"
 
 namespace lumora {
@@ -15,14 +16,19 @@ class Win32Timer : public Timer {
   ~Win32Timer() override { KillTimer(hwnd_, id_); }
   void SetInterval(uint32_t ms) override {
     interval_ = ms;
-    if (enabled_) SetTimer(hwnd_, id_, std::max<uint32_t>(interval_, USER_TIMER_MINIMUM), nullptr);
+    if (enabled_) Set();
   }
   void SetEnabled(bool on) override {
     enabled_ = on;
-    if (on) SetTimer(hwnd_, id_, std::max<uint32_t>(interval_, USER_TIMER_MINIMUM), nullptr);
+    if (on) Set();
     else KillTimer(hwnd_, id_);
   }
   bool Enabled() const override { return enabled_; }
+  // The interval is of the show's clock (faster in tests).
+  void Set() {
+    const UINT ms = static_cast<UINT>(win32::SystemSpan(interval_));
+    SetTimer(hwnd_, id_, std::max<UINT>(ms, USER_TIMER_MINIMUM), nullptr);
+  }
   UINT_PTR Id() const { return id_; }
   void Fire() {
     if (enabled_ && OnTimer) OnTimer();
