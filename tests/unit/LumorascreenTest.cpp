@@ -334,7 +334,7 @@ TEST_F(SurfaceFixture, AMovingPictureAfterItsTransitionDrawsNothingAtRandom) {
   surface->SetBounds(0, 0, 160, 90);
   surface->SetStep(25);
   Bitmap first;
-  auto moving = MarkedMovingPicture(160, 90, 40, 400, first);
+  auto moving = MarkedMovingPicture(160, 90, 40, 10000, first);  // moving all along
   for (int style : {65, 127}) {
     surface->SetStyle(static_cast<uint8_t>(style));
     surface->ShowMovingPicture(moving, first);
