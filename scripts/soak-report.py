@@ -44,16 +44,18 @@ print(f"{build}: {turns} turns; per 1000 turns after warm-up: " +
       f"; private bytes {'n/a' if private is None else f'{round(private):+d} %'}")
 
 if plot:
-    # One small chart a counter: its value over the turns, drawn by ImageMagick.
+    # One small chart a counter, drawn by ImageMagick: the least it held in each of at most 300
+    # runs of turns (as the growth is measured: what comes and goes within a turn is left out).
+    run = max(1, -(-turns // 300))
     for key in ("handles", "threads", "private", "working", "pool"):
-        values = [r.get(key, 0) for r in rows]
+        values = [min(r.get(key, 0) for r in rows[i:i + run]) for i in range(0, turns, run)]
         lo, hi = min(values), max(values)
         w, h = 600, 200
-        points = " ".join(f"{40 + i * (w - 50) / max(turns - 1, 1):.1f},{h - 20 - (v - lo) * (h - 40) / max(hi - lo, 1):.1f}"
+        points = " ".join(f"{40 + i * (w - 50) / max(len(values) - 1, 1):.1f},{h - 20 - (v - lo) * (h - 40) / max(hi - lo, 1):.1f}"
                           for i, v in enumerate(values))
         subprocess.run(["convert", "-size", f"{w}x{h}", "xc:white", "-stroke", "black", "-fill", "none",
                         "-draw", f"polyline {points}", "-stroke", "none", "-fill", "black",
-                        "-draw", f"text 5,15 '{build} {key}: {lo} to {hi} over {turns} turns'",
+                        "-draw", f"text 5,15 '{build} {key}, the least of each {run} turns: {lo} to {hi} over {turns} turns'",
                         f"{plot}-{key}.png"], check=True)
 
 # Handles or threads that grow are a leak, whatever else the process does: more than ten per
