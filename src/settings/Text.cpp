@@ -23,39 +23,37 @@ constexpr std::array<unsigned char, 256> MakeFoldTable() {
 
 constexpr auto kWesternFold = MakeFoldTable();
 
-std::array<unsigned char, 256> g_fold = kWesternFold;
-std::array<bool, 256> g_lead{};
-bool g_anyLead = false;
+CodePageCase g_case{kWesternFold, {}, false};
 
 }  // namespace
 
+const CodePageCase& CurrentCase() { return g_case; }
+
 void SetCodePageCase(const std::array<unsigned char, 256>& lower, const std::array<bool, 256>& lead) {
-  g_fold = lower;
-  g_lead = lead;
-  g_anyLead = false;
-  for (bool b : lead) g_anyLead = g_anyLead || b;
+  g_case.Lower = lower;
+  g_case.Lead = lead;
+  g_case.AnyLead = false;
+  for (bool b : lead) g_case.AnyLead = g_case.AnyLead || b;
 }
 
 void UseWesternCase() { SetCodePageCase(kWesternFold, {}); }
 
 std::string FoldedText(std::string_view s) {
-  std::string out(s);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(out[i]);
-    if (g_anyLead && g_lead[c] && i + 1 < out.size()) ++i;  // the pair stands as it is
-    else out[i] = static_cast<char>(g_fold[c]);
-  }
+  std::string out;
+  out.reserve(s.size());
+  ForEachFoldedByte(s, [&](unsigned char c) { out.push_back(static_cast<char>(c)); });
   return out;
 }
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  const CodePageCase& c = g_case;
   for (size_t i = 0; i < a.size(); ++i) {
     const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (g_anyLead && g_lead[x] && i + 1 < a.size()) {
+    if (c.AnyLead && c.Lead[x] && i + 1 < a.size()) {
       if (x != y || a[i + 1] != b[i + 1]) return false;
       ++i;
-    } else if (g_fold[x] != g_fold[y]) {
+    } else if (c.Lower[x] != c.Lower[y]) {
       return false;
     }
   }
@@ -63,7 +61,19 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 bool MatchesWildcard(std::string_view rawName, std::string_view rawPattern) {
-  const std::string name = FoldedText(rawName), pattern = FoldedText(rawPattern);
+  // In a single-byte code page each byte folds by itself: nothing need be made for a listing's
+  // every name. In a double-byte one the texts are folded first.
+  std::string foldedName, foldedPattern;
+  if (g_case.AnyLead) {
+    foldedName = FoldedText(rawName);
+    foldedPattern = FoldedText(rawPattern);
+  }
+  const std::string_view name = g_case.AnyLead ? std::string_view(foldedName) : rawName;
+  const std::string_view pattern = g_case.AnyLead ? std::string_view(foldedPattern) : rawPattern;
+  const auto same = [](char a, char b) {  // folded already where a byte may be a trail byte
+    return g_case.AnyLead ? a == b
+                          : g_case.Lower[static_cast<unsigned char>(a)] == g_case.Lower[static_cast<unsigned char>(b)];
+  };
   // Greedy with one back-track point: linear for the patterns listings use.
   size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
@@ -71,7 +81,7 @@ bool MatchesWildcard(std::string_view rawName, std::string_view rawPattern) {
       starP = p++;
       starN = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || pattern[p] == name[n])) {
+               (pattern[p] == '?' || same(pattern[p], name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {

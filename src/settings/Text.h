@@ -21,6 +21,26 @@ bool SameText(std::string_view a, std::string_view b);
 void SetCodePageCase(const std::array<unsigned char, 256>& lower, const std::array<bool, 256>& lead);
 // Back to the Western 8-bit code page's.
 void UseWesternCase();
+struct CodePageCase {
+  std::array<unsigned char, 256> Lower;
+  std::array<bool, 256> Lead;
+  bool AnyLead;
+};
+const CodePageCase& CurrentCase();
+// Calls each with every byte of the text as FoldedText gives it, without making that text.
+template <class Each>
+void ForEachFoldedByte(std::string_view s, Each each) {
+  const CodePageCase& c = CurrentCase();
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (c.AnyLead && c.Lead[b] && i + 1 < s.size()) {
+      each(b);  // the pair stands as it is
+      each(static_cast<unsigned char>(s[++i]));
+    } else {
+      each(c.Lower[b]);
+    }
+  }
+}
 
 // '*' matches any run of characters, '?' exactly one; letters match without regard to case.
 bool MatchesWildcard(std::string_view name, std::string_view pattern);

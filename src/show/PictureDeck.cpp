@@ -36,7 +36,7 @@ uint64_t NameHash(std::string_view text) {
 
 uint64_t PictureHash(std::string_view path) {
   uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : FoldedText(path)) h = (h ^ c) * 1099511628211ull;
+  ForEachFoldedByte(path, [&h](unsigned char c) { h = (h ^ c) * 1099511628211ull; });
   return h ? h : 1;
 }
 

@@ -106,7 +106,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
       std::any_of(o.Name.begin(), o.Name.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }))
     return Fail("--name must be a file name without \\ / : * ? \" < > | ~: " + o.Name);
   const ShowFileName stem = SafeShowFileName(o.Name);
-  const std::string shownName = EncodeExactly(o.Name).value_or(o.Name);
+  const std::string shownName = ShownText(o.Name);
   const std::string* encodedName = &stem.Encoded;
 
   // Every tool the command needs is there before anything is written.
@@ -225,18 +225,11 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   data.Comment(std::string(kMadeBy) + " " LUMORA_VERSION ".");
   data.Section("Set");
   data.Key("ScrName", shownName);
-  // The author and the exit message are shown as given: in UTF-8 where the code page lacks a
-  // character of them (the saver and its dialog read either).
-  const auto shown = [](const std::string& text) {
-    std::string out;
-    for (char c : text) out += (c >= 0 && c < 0x20) || c == 0x7F ? ' ' : c;
-    return EncodeExactly(out).value_or(out);
-  };
-  if (!o.Author.empty()) data.Key("Author", shown(o.Author));
+  if (!o.Author.empty()) data.Key("Author", ShownText(o.Author));
   if (!o.ExitMessage.empty()) {
     std::string message;
     for (char c : o.ExitMessage) message += c == '\n' ? std::string("$$") : c == '\r' ? std::string() : std::string(1, c);
-    data.Key("nagText", shown(message));
+    data.Key("nagText", ShownText(message));
   }
   data.Key("ImageInterval", o.Interval);
   data.Key("EffectSpeed2", o.Speed);

@@ -1,7 +1,6 @@
 #include "tools/Record.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "settings/SaverData.h"
 #include "settings/Text.h"
 #include "show/PictureDeck.h"
+#include "system/Timer.h"
 #include "slideshow/Random.h"
 #include "show/RunLumorascreen.h"
 #include "tools/CommandLine.h"
@@ -22,15 +22,6 @@ namespace lumora {
 namespace {
 
 constexpr int kFrameMs = 40;  // 25 frames a second
-
-// For tests of long runs: the show's clock runs this many times as fast as the recording's
-// (LUMORA_TEST_CLOCK_RATE, a whole number from 1 to 1000), as it does in the saver.
-uint64_t TestClockRate() {
-  const char* text = std::getenv("LUMORA_TEST_CLOCK_RATE");
-  if (!text) return 1;
-  const std::optional<int32_t> n = ParseDecimal(text);
-  return n && *n >= 1 && *n <= 1000 ? static_cast<uint64_t>(*n) : 1;
-}
 
 struct RecordOptions {
   std::optional<std::string> builderFolder, input, output, state;
@@ -131,6 +122,7 @@ int RecordCommand(const std::vector<std::string>& args) {
   surface.Paint();
   bool ok = true, shown = false;
   uint64_t paints = UINT64_MAX;
+  // The show's clock runs as many times as fast as the recording's as it does in the saver.
   const uint64_t rate = TestClockRate(), frameMs = kFrameMs * rate;
   host.OnTick = [&](uint64_t now) {
     shown = shown || (surface.Picture().HasGraphic() && !surface.Picture().Graphic->Empty());

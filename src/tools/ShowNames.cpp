@@ -23,6 +23,15 @@ std::optional<std::string> EncodeExactly(const std::string& utf8) {
   return out;
 }
 
+std::string ShownText(const std::string& utf8) {
+  bool lossy = false;
+  std::string encoded = EncodeText(utf8, lossy);
+  if (!lossy) return encoded;
+  std::string out;
+  for (char c : utf8) out += (c >= 0 && c < 0x20) || c == 0x7F ? ' ' : c;
+  return out;
+}
+
 std::string WithSuffix(const std::string& name, const std::string& suffix) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);

@@ -16,6 +16,10 @@ std::optional<std::string> EncodeExactly(const std::string& utf8);
 std::string WithSuffix(const std::string& name, const std::string& suffix);
 // A name kept as a media key: the builder writes "**" for '=', which a key cannot hold.
 std::string AsKey(const std::string& encoded);
+// Text the show shows as given (its name, author, exit message): in the code page where it
+// holds every character, else in UTF-8 (the saver and its dialog read either); a control
+// character as a blank.
+std::string ShownText(const std::string& utf8);
 // Text of a data file as UTF-8: its code page is Windows' ANSI one there, Windows-1252 here.
 std::string DataTextToUtf8(const std::string& text);
 

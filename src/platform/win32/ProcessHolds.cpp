@@ -33,7 +33,9 @@ long CountHandlesInTable() {
   if (!query) return -1;
   constexpr ULONG kSystemHandleInformation = 16;
   constexpr LONG kLengthMismatch = static_cast<LONG>(0xC0000004);
-  std::vector<unsigned char> buffer(1 << 16);
+  // The size the table last needed: a count is read at every turn.
+  static size_t size = 1 << 16;
+  std::vector<unsigned char> buffer(size);
   for (;;) {
     ULONG needed = 0;
     const LONG status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
@@ -42,6 +44,7 @@ long CountHandlesInTable() {
       continue;
     }
     if (status < 0) return -1;
+    size = buffer.size();
     break;
   }
   const auto* table = reinterpret_cast<const HandleTable*>(buffer.data());

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdlib>
+#include "system/Timer.h"
 
 namespace lumora::win32 {
 
@@ -17,11 +17,7 @@ struct Clock {
 const Clock& TheClock() {
   static const Clock clock = [] {
     Clock c;
-    if (const char* text = std::getenv("LUMORA_TEST_CLOCK_RATE")) {
-      char* end = nullptr;
-      const long n = std::strtol(text, &end, 10);
-      if (end != text && *end == '\0' && n >= 1 && n <= 1000) c.Rate = static_cast<double>(n);
-    }
+    c.Rate = TestClockRate();
     LARGE_INTEGER now{}, frequency{};
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
