@@ -34,7 +34,7 @@ fi
 # The pictures, made once: photos of every size and kind the saver decodes, each kind's own
 # way of storing them, and one cut short.
 pictures="$root/build/soak-pictures"
-if [ ! -f "$pictures/.made-1" ]; then
+if [ ! -f "$pictures/.made-2" ]; then
   rm -rf "$pictures"; mkdir -p "$pictures/nested/deeper"
   for i in $(seq 0 39); do
     size=$((800 + i * 40))x$((600 + i * 23))
@@ -49,8 +49,8 @@ if [ ! -f "$pictures/.made-1" ]; then
     esac
     for turn in 90 180 270; do convert "$pictures/p$i.jpg" -rotate $turn "$pictures/p$i-$turn.jpg"; done
   done
-  head -c 20000 "$pictures/p3.jpg" >"$pictures/cut.jpg"
-  : >"$pictures/.made-1"
+  head -c $(($(stat -c %s "$pictures/p3.jpg") / 2)) "$pictures/p3.jpg" >"$pictures/cut.jpg"
+  : >"$pictures/.made-2"
 fi
 
 soak() {  # build
