@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "settings/Text.h"
+#include "system/Timer.h"
 
 namespace lumora {
 
@@ -163,8 +164,9 @@ std::shared_ptr<PictureDeck> PictureDeck::ForShow(const SaverData& data, FileSys
   if (std::none_of(entries.begin(), entries.end(), [](const PictureEntry& e) { return e.Folder; }))
     return Shuffled(data.Settings.Pictures.Items());
   auto deck = Shuffled({});
-  // A show in list order keeps each folder's order of kinds.
-  deck->ListInBackground(files, entries, !data.Settings.RandomImage);
+  // A show in list order keeps each folder's order of kinds. The folders are listed again by
+  // the show's clock, which tests run faster.
+  deck->ListInBackground(files, entries, !data.Settings.RandomImage, kListAgainEvery / TestClockRate());
   return deck;
 }
 

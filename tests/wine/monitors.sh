@@ -3,7 +3,7 @@
 # monitor its own slideshow of other pictures, the primary's show with the other black, or one
 # show over both, as MonitorLayout says. A key over the second monitor asks the password once
 # (through the stand-in of the system's password library), the exit message comes once and
-# the show ends with code 0.
+# the show ends with code 0. Monitors that go, change or come while it runs are followed.
 set -euo pipefail
 scr=$1 here=$2 samples=$3 probe=$4 monitor_probe=$5
 export LUMORA_MONITORS="1024x768 1024x768"
@@ -112,15 +112,42 @@ for layout in 0 1 2; do
   ends_after_message
 done
 
-# A monitor that goes while the show runs counts as a key: the password, the message, the end.
+# Monitors that go, change their resolution and come back while the show runs: its windows
+# follow, each covering a monitor there is now with pictures, nothing where none is, no
+# password asked; a key then ends it as ever.
 { printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nnagText=Bye\r\n[Pictures]\r\n'
   for f in *.jpg; do printf '%s=1\r\n' "$f"; done; } >Two.002
 xdotool mousemove 512 384
 wine Two.scr /s &
 pid=$!
-for _ in $(seq 80); do [ "$(windows | wc -l)" -ge 2 ] && break; sleep 0.25; done
-shows_pictures "$right"
 before=$(wc -l <password.log)
+# Waits (at most 20 s) until the show windows are the ones given ("WxH+X+Y " each, sorted).
+windows_become() {
+  local placed=""
+  for _ in $(seq 80); do
+    placed=$(windows | tr '\n' ' ')
+    [ "$placed" = "$1" ] && return 0
+    sleep 0.25
+  done
+  echo "FAILED: show windows $placed, not $1"
+  return 1
+}
+windows_become "1024x768+0+0 1024x768+1024+0 "
+shows_pictures "$right"
 xrandr --output DUMMY1 --off
-echo "the second monitor is switched off"
+windows_become "1024x768+0+0 "
+shows_pictures "$left"
+echo "ok: the second monitor switched off, the show covers the first alone"
+xrandr --output DUMMY0 --mode 800x600
+windows_become "800x600+0+0 "
+shows_pictures "800x600+0+0"
+echo "ok: the first monitor at 800x600, the show covers it"
+xrandr --output DUMMY1 --mode 1024x768 --pos 800x0
+windows_become "1024x768+800+0 800x600+0+0 "
+shows_pictures "800x600+0+0"
+shows_pictures "1024x768+800+0"
+echo "ok: the second monitor back, each its own show again"
+kill -0 "$pid" || { echo "FAILED: the show ended"; exit 1; }
+[ "$(wc -l <password.log)" = "$before" ] || { echo "FAILED: a display change asked for the password"; exit 1; }
+xdotool key space
 ends_after_message

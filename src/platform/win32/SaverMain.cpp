@@ -67,6 +67,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   HWND savedForeground = cl.SaveForegroundWindow ? GetForegroundWindow() : nullptr;
 
   lumora::SetPixelAddressSpace(lumora::AddressSpaceBytes());
+  // For tests of memory running short: pictures and frames beyond this many megabytes of
+  // pixels in all fail as an allocation would (LUMORA_TEST_PIXEL_MEMORY).
+  if (const char* mb = std::getenv("LUMORA_TEST_PIXEL_MEMORY"))
+    lumora::SetPixelMemoryLimit(static_cast<size_t>(std::strtoul(mb, nullptr, 10)) << 20);
   // Never freed, as the pictures' services below.
   lumora::FileSystem& files = *lumora::MakeFileSystem().release();
   auto registry = lumora::MakeRegistry();

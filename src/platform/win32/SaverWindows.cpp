@@ -4,10 +4,13 @@
 
 #include "platform/Platform.h"
 #include "platform/win32/SaverPassword.h"
+#include "platform/win32/ShowClock.h"
 
 namespace lumora {
 
 namespace {
+
+constexpr UINT kRelayout = WM_APP + 2;  // a thread message: the monitors changed
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
   MONITORINFO info{};
@@ -63,6 +66,10 @@ LRESULT TFullscreenForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
     session_.OnDisplayChange();
     return 0;
   }
+  if (message == WM_POWERBROADCAST) {
+    session_.OnPower(w);
+    return TRUE;
+  }
   return SurfaceWindow::OnMessage(message, w, l);
 }
 
@@ -74,10 +81,33 @@ TShowSession::~TShowSession() {
 bool TShowSession::Show() {
   const TSaverSetting& s = services_.Data.Settings;
   monitors_ = SystemMonitors();
-  std::vector<ShowWindowPlan> plan = PlanShowWindows(monitors_, s.ShowMonitorLayout);
+  rules_.ResetGrace();
+  SetSaverRunning(true, !s.ShowCursor);
+  deck_ = PictureDeck::ForShow(services_.Data, services_.Files);
+  if (s.RememberOrder != 0) {
+    const std::string& dataFile = services_.Data.Location.DataFilePath;
+    if (const std::string folder = ShowMemoryFolder(); !folder.empty())
+      deck_->Remember(services_.Files, folder + "\\" + DeckFileName(dataFile), ShowHash(dataFile));
+  }
+  if (!OpenWindows()) {
+    SetSaverRunning(false, true);
+    return false;
+  }
+  visible_ = true;
+  if (services_.Music) StartMusic(*services_.Music, s);
+  return true;
+}
+
+std::vector<ShowWindowPlan> TShowSession::Plan() const {
+  std::vector<ShowWindowPlan> plan = PlanShowWindows(monitors_, services_.Data.Settings.ShowMonitorLayout);
   if (plan.empty()) plan.push_back({{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true});
+  return plan;
+}
+
+bool TShowSession::OpenWindows() {
+  plan_ = Plan();
   std::vector<bool> runs;
-  for (const ShowWindowPlan& p : plan) {
+  for (const ShowWindowPlan& p : plan_) {
     auto window = std::make_unique<TFullscreenForm>(*this);
     if (!window->Create(p.Bounds)) {
       if (windows_.empty()) return false;  // without the primary's window there is no show
@@ -87,35 +117,26 @@ bool TShowSession::Show() {
     windows_.push_back(std::move(window));
     runs.push_back(p.RunsShow);
   }
-  rules_.ResetGrace();
   mouseTimer_ = &windows_.front()->MakeTimer();
   mouseTimer_->OnTimer = [this] {
     rules_.ResetGrace();
     // Not every system tells its windows of a monitor that came or went (Wine does not).
-    if (std::vector<MonitorInfo> now = SystemMonitors(); now != monitors_) {
-      monitors_ = std::move(now);
-      OnDisplayChange();
-    }
+    if (relayoutPending_ || SystemMonitors() != monitors_) OnDisplayChange();
   };
   mouseTimer_->SetInterval(2000);
   mouseTimer_->SetEnabled(true);
-  SetSaverRunning(true, !s.ShowCursor);
-  deck_ = PictureDeck::ForShow(services_.Data, services_.Files);
-  if (s.RememberOrder != 0) {
-    const std::string& dataFile = services_.Data.Location.DataFilePath;
-    if (const std::string folder = ShowMemoryFolder(); !folder.empty())
-      deck_->Remember(services_.Files, folder + "\\" + DeckFileName(dataFile), ShowHash(dataFile));
-  }
   for (size_t i = 0; i < windows_.size(); ++i)
     if (runs[i]) windows_[i]->StartShow(services_, drivers_, static_cast<int>(i), deck_);
   for (auto& w : windows_) ShowWindow(w->Handle(), SW_SHOW);
-  visible_ = true;
-  if (services_.Music) StartMusic(*services_.Music, s);
   for (auto& w : windows_) w->Surface().Refresh();
   return true;
 }
 
 bool TShowSession::FilterMessage(const MSG& msg) {
+  if (msg.hwnd == nullptr && msg.message == kRelayout) {
+    Relayout();
+    return true;
+  }
   InputMessage input;
   switch (msg.message) {
     case WM_KEYDOWN: input = {InputKind::KeyDown, static_cast<uint32_t>(msg.wParam)}; break;
@@ -137,7 +158,43 @@ bool TShowSession::Pass(const InputMessage& input) {
 
 void TShowSession::OnCloseRequest() { Pass({InputKind::CloseRequest, 0}); }
 
-void TShowSession::OnDisplayChange() { Pass({InputKind::KeyDown, 0}); }
+void TShowSession::OnDisplayChange() {
+  // The windows are made anew from the main loop, never under one of their own messages; a
+  // request lost in the password prompt's loop is posted again by the mouse timer.
+  relayoutPending_ = true;
+  PostThreadMessageA(GetCurrentThreadId(), kRelayout, 0, 0);
+}
+
+void TShowSession::Relayout() {
+  if (closed_ || verifying_ || !relayoutPending_) return;
+  relayoutPending_ = false;
+  monitors_ = SystemMonitors();
+  if (Plan() == plan_) return;
+  // The show goes on over the monitors there are now, from the same deck, with the same
+  // music and exit rules: each window from its next picture.
+  for (auto& w : windows_) w->StopShow();
+  mouseTimer_ = nullptr;
+  drivers_.clear();
+  windows_.clear();
+  if (!OpenWindows()) {
+    Close();
+    return;
+  }
+  rules_.ResetGrace();
+}
+
+void TShowSession::OnPower(WPARAM event) {
+  if (event == PBT_APMSUSPEND) {
+    win32::ShowClockSleeps();
+    for (auto& w : windows_) w->PauseTimers();
+  } else if (event == PBT_APMRESUMESUSPEND || event == PBT_APMRESUMEAUTOMATIC) {
+    // Awake: the show goes on where it fell asleep, the picture of then held a whole interval,
+    // nothing made up for the hours between.
+    win32::ShowClockWakes();
+    for (auto& w : windows_) w->RestartTimers();
+    rules_.ResetGrace();
+  }
+}
 
 void TShowSession::TryExit() {
   // The password prompt runs its own message loop: input and close requests that arrive

@@ -60,13 +60,19 @@ class TShowSession {
   bool FilterMessage(const MSG& msg);
   // Alt+F4, the system menu's Close and WM_CLOSE, on any window.
   void OnCloseRequest();
-  // Monitors came or went (the system says so, or the mouse timer finds the list changed): as
-  // a key press; the windows keep their places meanwhile.
+  // Monitors came or went or changed their size (the system says so, or the mouse timer finds
+  // the list changed): the show's windows are made again over the monitors there are now.
   void OnDisplayChange();
+  // WM_POWERBROADCAST: the machine goes to sleep or wakes.
+  void OnPower(WPARAM event);
 
  private:
   // Through the exit rules, and the password when they say so; true: the input is handled.
   bool Pass(const InputMessage& input);
+  std::vector<ShowWindowPlan> Plan() const;
+  // A window for each monitor of the plan, their shows started from the deck.
+  bool OpenWindows();
+  void Relayout();
   void TryExit();
   void Close();
 
@@ -74,10 +80,11 @@ class TShowSession {
   ExitRules rules_;
   Timer* mouseTimer_ = nullptr;
   std::vector<MonitorInfo> monitors_;  // as the show found them
+  std::vector<ShowWindowPlan> plan_;    // of the windows there are
   std::vector<std::unique_ptr<TFullscreenForm>> windows_;  // the primary monitor's first
   std::vector<TRunLumorascreen*> drivers_;
   std::shared_ptr<PictureDeck> deck_;  // the monitors deal from one deck
-  bool visible_ = false, closed_ = false, verifying_ = false;
+  bool visible_ = false, closed_ = false, verifying_ = false, relayoutPending_ = false;
 };
 
 class TPreviewForm final : public SurfaceWindow {

@@ -1,6 +1,7 @@
 // The show's clock: the system's, or for tests one that runs N times as fast
 // (LUMORA_TEST_CLOCK_RATE=N), so that days of turns pass in an hour: intervals, transitions,
-// motion and frame times all read it. What the process logs keeps the system's ticks.
+// motion and frame times all read it. What the process logs keeps the system's ticks. The time
+// the machine sleeps does not pass on it: a show wakes where it fell asleep.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +16,10 @@ double ShowTime(double systemMs);
 double SystemSpan(double showMs);
 // The show's tick count in milliseconds, wrapping at 2^32 as the system's does.
 uint32_t ShowTicks();
+// The machine goes to sleep, and wakes: the show's clock stands still between (whatever runs
+// after the wake and before the word of it). A second sleep before the wake, or a wake without
+// a sleep, changes nothing.
+void ShowClockSleeps();
+void ShowClockWakes();
 
 }  // namespace lumora::win32

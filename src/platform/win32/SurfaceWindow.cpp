@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 
@@ -60,6 +61,8 @@ void SurfaceWindow::StartFrameLog(int index) {
   if (!path || !*path || !surface_) return;
   frameLog_ = std::fopen(index == 0 ? path : (std::string(path) + "." + std::to_string(index)).c_str(), "a");
   if (!frameLog_) return;
+  static std::map<int, unsigned long> turnsOfLog;
+  turns_ = &turnsOfLog[index];
   auto previous = surface_->OnProgress;
   surface_->OnProgress = [this, previous](TCustomLumorascreen& s) {
     std::fprintf(frameLog_, "frame %lu %u %u %.3f\n", GetTickCount(), s.Progress(), s.Style(), PreciseTime());
@@ -68,7 +71,7 @@ void SurfaceWindow::StartFrameLog(int index) {
       const ProcessHolds h = ReadProcessHolds();
       std::fprintf(frameLog_, "holds %lu handles %ld gdi %ld user %ld threads %ld private %lld working %lld pool %zu turn %lu\n",
                    GetTickCount(), h.Handles, h.Gdi, h.User, h.Threads, h.PrivateBytes, h.WorkingSet, KeptPixelBytes(),
-                   ++turns_);
+                   ++*turns_);
     }
     std::fflush(frameLog_);
     if (previous) previous(s);
@@ -77,6 +80,15 @@ void SurfaceWindow::StartFrameLog(int index) {
     std::fprintf(frameLog_, "moving %lu %.3f\n", GetTickCount(), PreciseTime());
     std::fflush(frameLog_);
   };
+}
+
+void SurfaceWindow::PauseTimers() {
+  for (auto& t : timers_) t->Pause();
+}
+
+void SurfaceWindow::RestartTimers() {
+  for (auto& t : timers_)
+    if (t->Enabled()) t->Set();
 }
 
 Timer& SurfaceWindow::MakeTimer() {

@@ -32,6 +32,10 @@ class SurfaceWindow : public SurfaceHost {
   // tests and measurements see a window of this process.
   // The window of a further monitor (index 1, 2, ...) logs to that name with ".1", ".2", ...
   void StartFrameLog(int index);
+  // The machine goes to sleep: the timers stop counting. It woke: every running timer counts
+  // its interval afresh, so that nothing falls due at once.
+  void PauseTimers();
+  void RestartTimers();
 
   void InvalidateRect(const Rect& r) override;
   void UpdateNow() override;
@@ -59,7 +63,7 @@ class SurfaceWindow : public SurfaceHost {
   std::vector<std::unique_ptr<Win32Timer>> timers_;
   FILE* frameLog_ = nullptr;
   long paintCount_ = 0;
-  unsigned long turns_ = 0;  // transitions ended, for the frame log
+  unsigned long* turns_ = nullptr;  // transitions ended in the log, over the windows it outlives
 };
 
 }  // namespace lumora

@@ -29,6 +29,10 @@ class Win32Timer : public Timer {
     const UINT ms = static_cast<UINT>(win32::SystemSpan(interval_));
     SetTimer(hwnd_, id_, std::max<UINT>(ms, USER_TIMER_MINIMUM), nullptr);
   }
+  // Stops counting until Set again, staying enabled.
+  void Pause() {
+    if (enabled_) KillTimer(hwnd_, id_);
+  }
   UINT_PTR Id() const { return id_; }
   void Fire() {
     if (enabled_ && OnTimer) OnTimer();

@@ -1,0 +1,44 @@
+// What the system does to the windows of a running show, as a test asks:
+//   window_probe suspend|resume   tells every top-level window the machine sleeps, or woke
+//   window_probe answers TITLE    every window of that title answers a message within 5 s
+// Exit code 0 when done (every window answered), 1 otherwise.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Search {
+  const char* title;
+  int found = 0, answered = 0;
+};
+
+BOOL CALLBACK Ask(HWND window, LPARAM l) {
+  auto* s = reinterpret_cast<Search*>(l);
+  char title[256] = {};
+  GetWindowTextA(window, title, sizeof title);
+  if (std::strcmp(title, s->title) != 0) return TRUE;
+  ++s->found;
+  DWORD_PTR answer = 0;
+  if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) ++s->answered;
+  return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "suspend") == 0 || std::strcmp(argv[1], "resume") == 0)) {
+    const WPARAM event = std::strcmp(argv[1], "suspend") == 0 ? PBT_APMSUSPEND : PBT_APMRESUMEAUTOMATIC;
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(HWND_BROADCAST, WM_POWERBROADCAST, event, 0, SMTO_NORMAL, 10000, &answer) ? 0 : 1;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "answers") == 0) {
+    Search s{argv[2]};
+    EnumWindows(Ask, reinterpret_cast<LPARAM>(&s));
+    std::printf("%d of %d windows \"%s\" answered\n", s.answered, s.found, s.title);
+    return s.found > 0 && s.answered == s.found ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: window_probe suspend|resume | window_probe answers TITLE\n");
+  return 2;
+}
