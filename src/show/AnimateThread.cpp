@@ -80,6 +80,7 @@ void TAnimateThread::Execute() {
     }
   } catch (...) {
     // A failed frame ends the run; the end handler below still runs.
+    owner_.runFailed_ = true;
   }
   // A run that failed before its frames were made leaves no picture change waiting.
   owner_.framesReady_ = true;

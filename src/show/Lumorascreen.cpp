@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "pictures/PictureLoader.h"
 #include "show/AnimateThread.h"
@@ -74,6 +75,14 @@ void TCustomLumorascreen::SetBounds(int32_t left, int32_t top, int32_t width, in
   top_ = top;
   width_ = width;
   height_ = height;
+  if (resized) {
+    // Taken now, before pictures and frames: when memory runs short they fail, not the paint.
+    // Until painted it holds the colour, as the control shows then.
+    try {
+      paintBuffer_.Resize(width_, height_, color_);
+    } catch (const std::bad_alloc&) {
+    }
+  }
   if (resized && picture_.HasGraphic()) {
     UpdateBufferRect();
     if (!screen_.Empty()) Repaint();
@@ -251,6 +260,7 @@ void TCustomLumorascreen::Animate() {
   if (animating_ || !picture_.HasGraphic()) return;
   StopMotion();
   animating_ = true;
+  runFailed_ = false;
   moving_ = pictureMoving_;
   movingStart_ = host_.PreciseTime();
   frameTime_ = movingStart_;
@@ -259,7 +269,25 @@ void TCustomLumorascreen::Animate() {
     if (!manual_) RunLoop();
   } catch (...) {
     animating_ = false;
+    CutToPicture();
     throw;
+  }
+}
+
+void TCustomLumorascreen::CutToPicture() {
+  // The frames of the run go first: they hold the memory that was short.
+  oldFrame_ = Bitmap();
+  newFrame_ = Bitmap();
+  try {
+    if (destroying_ || !picture_.HasGraphic()) return;
+    const Bitmap& picture = *picture_.Graphic;
+    moving_ = nullptr;
+    screen_.Resize(picture.Width(), picture.Height(), color_);
+    screen_.CopyPixelsFrom(picture);
+    UpdateBufferRect();
+    Repaint();
+  } catch (...) {
+    // Without even that, the screen keeps what it shows.
   }
 }
 
@@ -460,6 +488,8 @@ void TCustomLumorascreen::TransitionDone() {
   thread_ = nullptr;
   if (!stopping_ && manual_) return;
   animating_ = false;
+  // A run that failed puts the new picture up at once, so that the show still moves on.
+  if (runFailed_.exchange(false) && !stopping_) CutToPicture();
   if (!destroying_ && !stopping_ && OnComplete) OnComplete(*this);
 }
 

@@ -189,6 +189,8 @@ class TCustomLumorascreen {
   // Main thread: a picture change waits until the animation thread has taken its copy.
   void WaitForFrames();
   void TransitionDone();
+  // Puts the picture up whole at once, the run's frames released: what a run that failed ends on.
+  void CutToPicture();
   void WaitForThread();
   Rect StretchTarget() const;
 
@@ -228,6 +230,8 @@ class TCustomLumorascreen {
   // This run's frames are built on the animation thread; it makes the two frames itself first.
   bool offThread_ = false, framesOnThread_ = false, showStart_ = false;
   std::atomic<bool> framesReady_{true};
+  // The run ended on a failure (its frames could not be made: memory short, say).
+  std::atomic<bool> runFailed_{false};
   // A reverse run of an effect draws the pair exchanged, from the old picture back to the new.
   bool exchanged_ = false;
   Rect bufferRect_;

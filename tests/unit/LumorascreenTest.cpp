@@ -456,6 +456,8 @@ TEST_F(SurfaceFixture, FailedThreadedFrameEndsTheRunWithCompletion) {
   ASSERT_TRUE(ServeUntilComplete());
   EXPECT_EQ(frames, (std::vector<int>{4, 8, 12}));
   EXPECT_FALSE(surface->Animating());
+  // The show moves on all the same: the new picture is up whole, as a cut.
+  EXPECT_TRUE(surface->ScreenBuffer().SameContent(*surface->Picture().Graphic));
 }
 
 TEST_F(SurfaceFixture, FailedInPlaceRunReachesTheCallerWithoutCompletion) {
@@ -467,6 +469,7 @@ TEST_F(SurfaceFixture, FailedInPlaceRunReachesTheCallerWithoutCompletion) {
   EXPECT_THROW(surface->Animate(), std::runtime_error);
   EXPECT_FALSE(surface->Animating());
   EXPECT_EQ(completions, 0);
+  EXPECT_TRUE(surface->ScreenBuffer().SameContent(*surface->Picture().Graphic));
 }
 
 TEST(SurfaceProperties, StepIsKeptWithinOneToOneHundred) {

@@ -167,8 +167,13 @@ answers
 key_ends_show_after_message
 echo "a folder that drops away and comes back: the show went on with what it could read"
 
-# Memory runs short: pixels beyond 16 MB (a 1024x768 frame takes 2.25) fail as an allocation
-# would, and every fifth paint too; the show goes on and moves on turn after turn.
+# Memory runs short: pixels beyond 16 MB (a 1024x768 frame takes 3) fail as an allocation
+# would, and every fifth paint too, with photos among the pictures that take 11 to decode. The
+# show goes on turn after turn, and the pixel memory it keeps for the next pictures is given
+# back when it runs short (the frame log's "pool" falls to 0).
+convert -size 2400x1600 gradient:gold-sienna -swirl 90 big1.jpg
+convert -size 2400x1600 gradient:teal-olive -swirl 200 big2.jpg
+names+=("big1.jpg" "big2.jpg")
 data_file 1
 with_log LUMORA_TEST_PIXEL_MEMORY=16 LUMORA_TEST_FAIL_PAINTS=5 LUMORA_TEST_CLOCK_RATE=10
 wait_turns 40
@@ -176,4 +181,6 @@ screen_shows_pictures_and_moves_on
 wait_turns $(($(turns) + 20))
 screen_shows_pictures_and_moves_on
 key_ends_show_after_message
-echo "short of memory, the show went on for $(turns) turns"
+given_back=$(tr -d '\r' <"$log" | awk '$1 == "holds" && $NF > 5 && $(NF - 2) == 0' | wc -l)
+echo "short of memory, the show went on for $(turns) turns; the kept pixels given back at $given_back of them"
+[ "$given_back" -gt 0 ] || { echo "the kept pixel memory was never given back"; exit 1; }

@@ -3,7 +3,8 @@
 # the MP3 library and a WAV track through MCI play in list order and then the music stops
 # (what reaches the sink is recorded and its tones checked); closing the show during a track
 # stops it for good; without any sound device every track is tried once and passed over, and
-# the show runs silently and ends normally. Each time the music's objects end in order at
+# the show runs silently and ends normally; a device that goes during a track and comes back
+# brings no message box and the show goes on. Each time the music's objects end in order at
 # exit: the playlist before the hidden window its players report to.
 set -euo pipefail
 scr=$1 here=$2 samples=$3 mpegdll=$4 fixtures=$5
@@ -109,3 +110,33 @@ expected=$(printf '%s\n' stop "failed music\\tone-a.mp3" "failed music\\tone-c.w
   "nothing plays" stop)
 [ "$tried" = "$expected" ] || { echo "the tracks were not each tried once"; exit 1; }
 echo "without a sound device the show ran silently and ended"
+
+# 4. The sound device goes away while a track plays, and comes back: the show goes on, no
+# message box comes, and the music's objects still end in order at the close.
+pulse_start
+show_start
+await "mpeg .*tone-a.mp3" 30
+pulse_stop
+echo "the sound server stopped during a track"
+no_dialog() {  # a message box is a visible window smaller than the screen
+  local win screen_w
+  screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+  for win in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || continue
+    [ "${WIDTH:-0}" -gt 1 ] && [ "$WIDTH" -lt "$screen_w" ] &&
+      { echo "a window came: $(xdotool getwindowname "$win")"; return 1; }
+  done
+  return 0
+}
+screen_shows_pictures_and_moves_on
+no_dialog
+pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-null-sink --load=module-native-protocol-unix \
+  >/dev/null 2>&1
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+echo "the sound server is back"
+sleep 5
+screen_shows_pictures_and_moves_on
+no_dialog
+show_end
+echo "music log with the device gone and back:"; cat "$LUMORA_MUSIC_LOG"
+echo "the show went on without a message while the sound device went and came back"
