@@ -6,23 +6,26 @@
 # number of turns. What the process holds is read from the frame log at every transition's end,
 # and its growth after a warm-up reported: per 1,000 turns for handles, GDI and USER objects and
 # threads, in per cent of its value at turn 1,000 (or the warm-up's end) for private bytes.
-#   bash scripts/soak.sh [--build win32|win64] [--turns N] [--rate N] [--plot DIR]
+#   bash scripts/soak.sh [--build win32|win64] [--turns N] [--rate N] [--plot DIR] [--state DIR]
 # Both builds (where this machine runs 32-bit programs) and 100,000 turns unless given; the
 # last lines, one a build, are read by other scripts:
 #   win64: 100000 turns; per 1000 turns after warm-up: handles +0, gdi +0, user +0, threads +0; private bytes +2 %
 # (a figure Wine cannot give is n/a). --plot writes a PNG of each counter over the turns there,
 # and the frame log.
+# --state keeps each build's Wine prefix and display state in DIR/BUILD rather than in the build
+# tree's, so that a long soak runs beside the tests (which end every Wine process of theirs).
 # It exits 1 when handles or threads grow by more than ten per 1,000 turns.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-builds="" turns=100000 rate=100 plot=""
+builds="" turns=100000 rate=100 plot="" state=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) builds=$2; shift 2 ;;
     --turns) turns=$2; shift 2 ;;
     --rate) rate=$2; shift 2 ;;
     --plot) plot=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
-    *) echo "usage: bash scripts/soak.sh [--build win32|win64] [--turns N] [--rate N] [--plot DIR]" >&2; exit 2 ;;
+    --state) state=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
+    *) echo "usage: bash scripts/soak.sh [--build win32|win64] [--turns N] [--rate N] [--plot DIR] [--state DIR]" >&2; exit 2 ;;
   esac
 done
 source "$root/tests/wine/wine-loaders.sh"
@@ -56,7 +59,8 @@ fi
 soak() {  # build
   local tree=$1
   [ -f "$root/build/$tree/Lumora.scr" ] || bash "$root/scripts/build.sh" "$tree" >/dev/null
-  export LUMORA_WINE_STATE="$root/build/$tree/wine" LUMORA_WINE_ARCH=$tree LUMORA_MONITORS="1920x1080 1920x1080"
+  export LUMORA_WINE_STATE="${state:+$state/$tree}" LUMORA_WINE_ARCH=$tree LUMORA_MONITORS="1920x1080 1920x1080"
+  [ -n "$LUMORA_WINE_STATE" ] || LUMORA_WINE_STATE="$root/build/$tree/wine"
   source "$root/tests/wine/wine-env.sh"
   work=$(mktemp -d "$LUMORA_WINE_STATE/soak.XXXXXX")
   pulse_stop() { [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; }

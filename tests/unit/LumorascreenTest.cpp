@@ -308,7 +308,8 @@ TEST_F(SurfaceFixture, ThreadedFramesAreBuiltOffTheMainThread) {
 TEST_F(SurfaceFixture, AMovingPictureMovesOnAfterItsTransitionUntilStopped) {
   surface->SetBounds(0, 0, 160, 90);
   Bitmap first;
-  auto moving = MarkedMovingPicture(160, 90, 40, 400, first);
+  // Long enough to be still moving after its transition however slowly this machine runs.
+  auto moving = MarkedMovingPicture(160, 90, 40, 20000, first);
   surface->ShowMovingPicture(moving, first);
   surface->Animate();
   ASSERT_TRUE(ServeUntilComplete());
