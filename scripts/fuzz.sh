@@ -3,8 +3,10 @@
 # SECONDS on a working copy of its seed corpus (fuzz/corpus/<target>); crashes are saved as
 # build/fuzz/crash-<target>-*. With --replay, each target only runs its corpus once.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     scripts/fuzz.sh --replay [TARGET...]
-# A picture may claim up to 200 megapixels in a file of a few bytes (RLE skips); decoding and
-# fitting such a picture is legitimate heavy work, hence the generous time per input.
+# A picture may claim up to 200 megapixels in a file of a few bytes (RLE skips), and a HEIF grid
+# of one tiny tile repeated up to 32 megapixels (half a minute under the sanitizers on a busy
+# machine); decoding and fitting such a picture is legitimate heavy work, hence the generous
+# time per input.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 replay=0
@@ -35,7 +37,7 @@ fuzz_one() {
   mkdir -p "$work"
   cp -n "$root/fuzz/corpus/$t/"* "$work/" 2>/dev/null || true
   LSAN_OPTIONS=$(suppressions "$t") "$root/build/fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 \
-    -rss_limit_mb=3072 -timeout=30 -artifact_prefix="$root/build/fuzz/crash-$t-" -print_final_stats=1 "$work" \
+    -rss_limit_mb=3072 -timeout=120 -artifact_prefix="$root/build/fuzz/crash-$t-" -print_final_stats=1 "$work" \
     >"$root/build/fuzz/run-$t.log" 2>&1
 }
 pids=()
