@@ -64,7 +64,7 @@ echo "a memory that cannot be written stays as it was, nothing left beside it, a
 full="$work/full"
 mkdir "$full"
 if mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
-  wine_env_work_extra='chmod -R u+w "$shows" 2>/dev/null; umount "$full" 2>/dev/null'
+  wine_env_work_extra='umount "$shows" 2>/dev/null; umount "$full" 2>/dev/null; chmod -R u+w "$shows" 2>/dev/null'
   cp -p "$memory" "$full/"
   before=$(sha256sum <"$memory")
   mount --bind "$full" "$shows"

@@ -1,7 +1,7 @@
 // What the system does to the windows of a running show, as a test asks:
 //   window_probe suspend|resume   tells every top-level window the machine sleeps, or woke
 //   window_probe answers TITLE    every window of that title answers a message within 5 s
-// Exit code 0 when done (every window answered), 1 otherwise.
+// Exit code 0 when done (for answers: every window answered), 1 otherwise.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,8 +30,12 @@ BOOL CALLBACK Ask(HWND window, LPARAM l) {
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "suspend") == 0 || std::strcmp(argv[1], "resume") == 0)) {
     const WPARAM event = std::strcmp(argv[1], "suspend") == 0 ? PBT_APMSUSPEND : PBT_APMRESUMEAUTOMATIC;
+    // A broadcast says it failed when any window of the session was slow to answer; the test
+    // looks for what the show did.
     DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(HWND_BROADCAST, WM_POWERBROADCAST, event, 0, SMTO_NORMAL, 10000, &answer) ? 0 : 1;
+    if (!SendMessageTimeoutA(HWND_BROADCAST, WM_POWERBROADCAST, event, 0, SMTO_NORMAL, 10000, &answer))
+      std::printf("a window did not answer the broadcast within 10 s\n");
+    return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "answers") == 0) {
     Search s{argv[2]};
