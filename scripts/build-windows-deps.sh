@@ -3,15 +3,35 @@
 # giflib, libmpg123 (for mpegdll.dll), libspng, libwebp, libexif, Little CMS 2, and libheif
 # with its built-in HEVC (libde265) and AV1 (dav1d) decoders, from Debian's source packages,
 # into deps/ARCH (zlib is Debian's libz-mingw-w64-dev).
-# Skips what is built.
+# Built once for each recipe: deps/ARCH and deps/src are links into a cache outside the checkout
+# ($LUMORA_CACHE, else ~/.cache/lumora), keyed by this script, the toolchain files and the
+# cross compilers' versions (one key for both architectures, which share the downloads), so
+# that clean clones build none of it again. Skips what is built.
 #   scripts/build-windows-deps.sh [i686|x86_64]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-i686}
 case "$arch" in i686|x86_64) ;; *) echo "build-windows-deps: unknown architecture $arch" >&2; exit 2 ;; esac
 host="$arch-w64-mingw32"
-prefix="$root/deps/$arch"
-downloads="$root/deps/src"
+cache=${LUMORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora}
+recipe=$( { cat "$0" "$root"/cmake/*-w64-mingw32.cmake "$root/cmake/mingw-w64.cmake"
+  i686-w64-mingw32-gcc-posix --version; x86_64-w64-mingw32-gcc-posix --version; } | sha256sum | cut -c1-16)
+store="$cache/windows-deps/$recipe"
+mkdir -p "$store" "$root/deps"
+(
+  flock 9
+  for d in "$arch" src; do
+    # What an older checkout built in place is taken into the cache (its stamps still say what
+    # is built) where the cache has none yet, else dropped for the cache's.
+    if [ -d "$root/deps/$d" ] && [ ! -L "$root/deps/$d" ]; then
+      if [ -e "$store/$d" ]; then rm -rf "${root:?}/deps/$d"; else mv "$root/deps/$d" "$store/$d"; fi
+    fi
+    mkdir -p "$store/$d"
+    ln -sfn "$store/$d" "$root/deps/$d"
+  done
+) 9>"$store/.lock"
+prefix="$store/$arch"
+downloads="$store/src"
 # giflib and mpg123 build inside their source folders: each architecture unpacks its own.
 work="$downloads/$arch"
 # Every library is assembled with aligned vector moves made unaligned (cmake/mingw-w64.cmake).
@@ -24,12 +44,16 @@ heif_stamp="$prefix/.built-heif-de265-dav1d-1"
 packages=(libjpeg-turbo giflib mpg123 libspng libwebp libexif lcms2 libheif libde265 dav1d)
 
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-# Source packages need the deb-src entries of the Debian archive.
-sources=/etc/apt/sources.list.d/debian.sources
-if [ -f "$sources" ] && ! grep -q '^Types:.*deb-src' "$sources"; then
-  $SUDO sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
-  $SUDO apt-get update -qq
-fi
+# Source packages need the deb-src entries of the Debian archive (under the lock: the other
+# architecture's build may be here at the same moment).
+(
+  flock 9
+  sources=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$sources" ] && ! grep -q '^Types:.*deb-src' "$sources"; then
+    $SUDO sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+    $SUDO apt-get update -qq
+  fi
+) 9>"$store/.lock"
 
 mkdir -p "$work" "$prefix/include" "$prefix/lib"
 # One signature file of some source packages is missing on the archive: fetch, then unpack

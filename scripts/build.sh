@@ -23,5 +23,14 @@ windows_tree() {  # tree, architecture
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$2-w64-mingw32.cmake" >/dev/null
   cmake --build "$root/build/$1" -j "$jobs"
 }
+# Both architectures' libraries side by side (each is mostly one compiler at a time).
+case "$what" in
+  windows|all)
+    bash "$root/scripts/build-windows-deps.sh" i686 & i686=$!
+    bash "$root/scripts/build-windows-deps.sh" x86_64 & x86_64=$!
+    wait "$i686"
+    wait "$x86_64"
+    ;;
+esac
 case "$what" in win32|windows|all) windows_tree win32 i686 ;; esac
 case "$what" in win64|windows|all) windows_tree win64 x86_64 ;; esac
