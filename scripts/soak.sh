@@ -3,9 +3,10 @@
 # (an X.Org dummy display), each with its own show, with moving pictures, music, captions from
 # the photos and the shuffle remembered, over a folder of about 200 pictures of every kind
 # (HEIC among them, and a damaged one), its clock running fast (LUMORA_TEST_CLOCK_RATE) for a
-# number of turns. What the process holds is read from the frame log at every transition's end,
-# and its growth after a warm-up reported: per 1,000 turns for handles, GDI and USER objects and
-# threads, in per cent of its value at turn 1,000 (or the warm-up's end) for private bytes.
+# number of turns. What the process holds is read from the frame log at transitions' ends (every
+# one's up to 10,000 turns, every tenth's at 100,000), and its growth after a warm-up reported:
+# per 1,000 turns for handles, GDI and USER objects and threads, in per cent of its value at
+# turn 1,000 (or the warm-up's end) for private bytes.
 #   bash scripts/soak.sh [--build win32|win64] [--turns N] [--rate N] [--plot DIR] [--state DIR]
 # Both builds (where this machine runs 32-bit programs) and 100,000 turns unless given; the
 # last lines, one a build, are read by other scripts:
@@ -78,7 +79,9 @@ soak() {  # build
   cd "$work"
   local log="$work/frames.log" started=$SECONDS
   xdotool mousemove 960 540
-  LUMORA_TEST_CLOCK_RATE=$rate LUMORA_FRAME_LOG="$(winpath "$log")" wine Soak.scr /s >/dev/null 2>&1 &
+  # What the process holds is read at about 10,000 turns of the run, each read costing a turn's fifth.
+  LUMORA_TEST_HOLDS_EVERY=$(( turns / 10000 > 1 ? turns / 10000 : 1 )) \
+    LUMORA_TEST_CLOCK_RATE=$rate LUMORA_FRAME_LOG="$(winpath "$log")" wine Soak.scr /s >/dev/null 2>&1 &
   pid=$!
   wait_for_window "Screen Show" 120 >/dev/null
   local done=0
