@@ -115,12 +115,14 @@ sleep 1  # as on a machine that wakes: its programs run again before they are to
 wine "$probe" resume
 sleep 3
 woken=$(tail -n +$((asleep + 1)) "$log" | tr -d '\r')
-at_sleep=$(head -n "$asleep" "$log" | tr -d '\r' | grep '^moving' | tail -1 | cut -d' ' -f3)
-at_wake=$(printf '%s\n' "$woken" | grep '^moving' | head -1 | cut -d' ' -f3)
+# awk reads to the end: a reader that stops early (head) can fail the pipe as it fills.
+at_sleep=$(head -n "$asleep" "$log" | tr -d '\r' | awk '$1 == "moving" { t = $3 } END { print t }')
+at_wake=$(printf '%s\n' "$woken" | awk '$1 == "moving" && t == "" { t = $3 } END { print t }')
 frames=$(printf '%s\n' "$woken" | grep -c '^moving' || true)
 turned=$(printf '%s\n' "$woken" | grep -c '^holds' || true)
 echo "asleep 20 s: the show's clock went from $at_sleep to $at_wake ms; in 3 s awake $frames frames, $turned turns"
-awk -v a="$at_sleep" -v b="$at_wake" 'BEGIN { exit !(b - a >= 0 && b - a < 6000) }' ||
+[ -n "$at_sleep" ] && [ -n "$at_wake" ] &&
+  awk -v a="$at_sleep" -v b="$at_wake" 'BEGIN { exit !(b - a >= 0 && b - a < 6000) }' ||
   { echo "the show's clock went on while the machine slept"; exit 1; }
 [ "$turned" -eq 0 ] || { echo "a turn came at once on waking"; exit 1; }
 [ "$frames" -lt 400 ] || { echo "frames were made up on waking"; exit 1; }
@@ -176,10 +178,12 @@ convert -size 2400x1600 gradient:teal-olive -swirl 200 big2.jpg
 names+=("big1.jpg" "big2.jpg")
 data_file 1
 with_log LUMORA_TEST_PIXEL_MEMORY=16 LUMORA_TEST_FAIL_PAINTS=5 LUMORA_TEST_CLOCK_RATE=10
+# A show that stands still says what its frame log last held.
+moves_on_or_log() { screen_shows_pictures_and_moves_on || { tr -d '\r' <"$log" | tail -n 60; ls -l; return 1; }; }
 wait_turns 40
-screen_shows_pictures_and_moves_on
+moves_on_or_log
 wait_turns $(($(turns) + 20))
-screen_shows_pictures_and_moves_on
+moves_on_or_log
 key_ends_show_after_message
 given_back=$(tr -d '\r' <"$log" | awk '$1 == "holds" && $NF > 5 && $(NF - 2) == 0' | wc -l)
 echo "short of memory, the show went on for $(turns) turns; the kept pixels given back at $given_back of them"
