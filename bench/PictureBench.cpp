@@ -3,8 +3,11 @@
 // colour profiles likewise.
 #include <benchmark/benchmark.h>
 
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -15,8 +18,11 @@
 #include <webp/decode.h>
 
 #include "PictureWriters.h"
+#include "pictures/Gazetteer.h"
 #include "pictures/JpegDecoder.h"
+#include "pictures/PictureLook.h"
 #include "pictures/PictureMetadata.h"
+#include "pictures/PortraitFill.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "show/Lumorascreen.h"
 #include "show/RunLumorascreen.h"
@@ -123,6 +129,38 @@ void BM_TurnWithPictureDecodedAhead(benchmark::State& state) {
   }
 }
 
+// The blurred fill around a portrait on a landscape screen (made on the worker, with the
+// picture): beside it, its floor, copying the bars' pixels once.
+void PortraitOnScreen(int w, int h, Bitmap& fitted, Rect& place) {
+  fitted = test::Photo(h * 9 / 16, h);
+  place = Rect{(w - fitted.Width()) / 2, 0, (w - fitted.Width()) / 2 + fitted.Width(), h};
+}
+
+void BM_BlurredFill(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = w * 9 / 16;
+  Bitmap fitted;
+  Rect place;
+  PortraitOnScreen(w, h, fitted, place);
+  for (auto _ : state) benchmark::DoNotOptimize(BlurredFill(fitted, w, h, place).Data());
+}
+
+void BM_Floor_CopyBars(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = w * 9 / 16;
+  Bitmap fitted, from(w, h, 0x203040);
+  Rect place;
+  PortraitOnScreen(w, h, fitted, place);
+  for (auto _ : state) {
+    Bitmap to(w, h);
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(to.Row(y), from.Row(y), 3 * size_t(place.Left));
+      std::memcpy(to.Row(y) + 3 * place.Right, from.Row(y) + 3 * place.Right, 3 * size_t(w - place.Right));
+    }
+    benchmark::DoNotOptimize(to.Data());
+  }
+}
+
+BENCHMARK(BM_BlurredFill)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_Floor_CopyBars)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TurnWithPictureDecodedAhead)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_FullSizeDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Floor_ScaledDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -296,6 +334,59 @@ BENCHMARK(BM_JpegOnItsSideShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_Floor_JpegUntaggedShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_JpegWideGamutShownFitted)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ColourConversionOfFitted1080p)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// A photo's position named (the goal is 20 us a look-up): positions anywhere on the globe (most
+// at sea, the longest searches), then near the places photos are taken (towns).
+void BM_NearestPlace(benchmark::State& state) {
+  NearestPlace(0, 0);  // the table unpacked once, outside the timing
+  std::vector<std::pair<double, double>> at;
+  std::srand(7);
+  auto unit = [] { return std::rand() / double(RAND_MAX); };
+  const std::pair<double, double> towns[] = {{41.15, -8.61}, {48.58, 7.75}, {35.68, 139.69}, {-33.87, 151.21},
+                                             {40.71, -74.0}, {19.43, -99.13}, {52.52, 13.40}, {-1.29, 36.82}};
+  for (int i = 0; i < 1024; ++i) {
+    if (state.range(0) == 0) {
+      at.emplace_back(std::asin(2 * unit() - 1) * 180 / 3.14159265358979, 360 * unit() - 180);
+    } else {
+      const auto& t = towns[i % 8];
+      at.emplace_back(t.first + unit() - 0.5, t.second + unit() - 0.5);
+    }
+  }
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(NearestPlace(at[i % at.size()].first, at[i % at.size()].second)), ++i;
+}
+// What a picture looks like, from the small decode that checks it (the goal is 1 ms): a
+// 6000 x 4000 JPEG decodes at an eighth, 750 x 500.
+void BM_PictureLook(benchmark::State& state) {
+  const Bitmap small = test::Photo(750, 500);
+  for (auto _ : state) benchmark::DoNotOptimize(LookOf(small, 6000, 4000).Grey[0]);
+}
+BENCHMARK(BM_PictureLook)->Unit(benchmark::kMicrosecond)->MinTime(1);
+
+// make-show's grouping of a library's copies: N pictures of phone shapes and photo-like
+// brightness (a bell around the middle), every 50th a copy of the one before.
+void BM_KeptCopiesOfALibrary(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<LookedPicture> pictures(n);
+  std::srand(11);
+  for (size_t i = 0; i < n; ++i) {
+    PictureLook& l = pictures[i].Look;
+    if (i % 50 == 1) {
+      l = pictures[i - 1].Look;
+      l.Grey[0] ^= 1;
+    } else {
+      const int base = 60 + (std::rand() % 70) + (std::rand() % 70);
+      for (uint8_t& g : l.Grey) g = static_cast<uint8_t>(base + std::rand() % 40);
+      for (uint8_t& m : l.Mean) m = static_cast<uint8_t>(base + std::rand() % 20);
+      l.Width = i % 3 ? 4032 : 3024, l.Height = i % 3 ? 3024 : 4032;
+    }
+    pictures[i].Bytes = 3000000 + i;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(KeptCopies(pictures).data());
+}
+BENCHMARK(BM_KeptCopiesOfALibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK(BM_NearestPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 }  // namespace
 }  // namespace lumora

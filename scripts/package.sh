@@ -38,6 +38,7 @@ done
 licence zlib /usr/share/doc/libz-mingw-w64-dev/copyright
 licence mingw-w64 /usr/share/doc/mingw-w64-common/copyright
 licence gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
+licence geonames "$root/data/gazetteer-licence.txt"
 cp "$root/THIRD-PARTY.md" "$dir/"
 
 # The README for users: what the programs are, then the README's sections on shows, keys,

@@ -28,6 +28,23 @@ int32_t SpinRange::Read(const std::string& text) const {
 
 namespace {
 
+// The entry a file's CaptionParts reads as (words in any case, by commas or spaces); -1 for a
+// choice the list does not have.
+int32_t CaptionPartsEntry(const std::string& parts) {
+  std::string words;
+  for (char c : parts) {
+    if (c == ' ' || c == ',') {
+      if (!words.empty() && words.back() != ',') words += ',';
+    } else {
+      words += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  if (!words.empty() && words.back() == ',') words.pop_back();
+  for (size_t i = 0; i < kCaptionPartsValues.size(); ++i)
+    if (words == kCaptionPartsValues[i]) return static_cast<int32_t>(i);
+  return -1;
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
@@ -85,6 +102,13 @@ ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::st
   state.Motion = s.Motion;
   state.MotionZoom = kMotionZoomRange.Clamp(s.MotionZoom);
   state.MotionFill = s.MotionFill;
+  state.TextEffect = s.TextEffect >= 0 && s.TextEffect <= 3 ? s.TextEffect : 0;
+  state.DateFormat = s.DateFormat >= 0 && s.DateFormat <= 3 ? s.DateFormat : 0;
+  state.PortraitFill = s.PortraitMode == 1;
+  state.CaptionParts = CaptionPartsEntry(s.CaptionParts);
+  state.PhotosOnly = s.PhotosOnly;
+  state.ExcludePictures = s.ExcludePictures;
+  state.EachPhotoOnce = s.EachPhotoOnce;
 
   state.MouseMove = s.MouseMove;
   state.MousePress = s.MousePress;
@@ -95,7 +119,7 @@ ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::st
 
   state.PoweredByVisible = !s.HideLumoraText;
   if (s.NoUserSetting) {
-    state.TabVisible = {false, false, !state.Readme.empty(), false};
+    state.TabVisible = {false, false, !state.Readme.empty(), false, false};
     state.ActiveTab = state.TabVisible[kTabReadme] ? kTabReadme : -1;
   }
   state.CaptionLabelVisible = !s.HideLumoraText;
@@ -150,6 +174,17 @@ std::vector<const SettingKey*> StoreConfig(const ConfigDialogState& opened, cons
   own("Motion", state.Motion, opened.Motion, s.Motion);
   own("MotionZoom", state.MotionZoom, opened.MotionZoom, s.MotionZoom);
   own("MotionFill", state.MotionFill, opened.MotionFill, s.MotionFill);
+  own("TextEffect", state.TextEffect, opened.TextEffect, s.TextEffect);
+  own("DateFormat", state.DateFormat, opened.DateFormat, s.DateFormat);
+  own("PortraitMode", state.PortraitFill ? 1 : 0, opened.PortraitFill ? 1 : 0, s.PortraitMode);
+  if (state.CaptionParts != opened.CaptionParts && state.CaptionParts >= 0 &&
+      state.CaptionParts < int32_t(kCaptionPartsValues.size())) {
+    s.CaptionParts = kCaptionPartsValues[state.CaptionParts];
+    changed.push_back(FindSettingKey("CaptionParts"));
+  }
+  own("PhotosOnly", state.PhotosOnly, opened.PhotosOnly, s.PhotosOnly);
+  own("ExcludePictures", state.ExcludePictures, opened.ExcludePictures, s.ExcludePictures);
+  own("EachPhotoOnce", state.EachPhotoOnce, opened.EachPhotoOnce, s.EachPhotoOnce);
   return changed;
 }
 

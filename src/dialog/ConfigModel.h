@@ -38,14 +38,23 @@ std::optional<size_t> NamedColourIndex(TColor colour);
 inline constexpr size_t kCustomColourIndex = 16;
 inline size_t ColourEntry(TColor colour) { return NamedColourIndex(colour).value_or(kCustomColourIndex); }
 
-enum ConfigTab { kTabOptions = 0, kTabExit = 1, kTabReadme = 2, kTabMore = 3 };
-inline constexpr int kTabCount = 4;
+enum ConfigTab { kTabOptions = 0, kTabExit = 1, kTabReadme = 2, kTabMore = 3, kTabPhotos = 4 };
+inline constexpr int kTabCount = 5;
 
 // The drop-downs of "More Options", an entry for each value of the key in value order.
 inline constexpr std::array<const char*, 3> kMonitorLayoutEntries = {"Each monitor its own show", "Main monitor only",
                                                                     "One show across all"};
 inline constexpr std::array<const char*, 3> kRememberOrderEntries = {"Start afresh", "Go on with the shuffle",
                                                                     "Go on, in list order too"};
+// The drop-downs of "Photos": how captions stand out, and how they give the date taken.
+inline constexpr std::array<const char*, 4> kCaptionLookEntries = {"Plain", "Soft shadow", "Outline", "Band behind"};
+inline constexpr std::array<const char*, 4> kDateFormEntries = {"Date and time", "Full date", "Month and year", "Year"};
+// What a caption from the photo says (CaptionParts), each entry's value beside it.
+inline constexpr std::array<const char*, 5> kCaptionPartsEntries = {"Description or date", "Place and date",
+                                                                     "Date and place", "Description and place",
+                                                                     "All three"};
+inline constexpr std::array<const char*, 5> kCaptionPartsValues = {"", "place,date", "date,place", "description,place",
+                                                                    "description,place,date"};
 
 struct ConfigDialogState {
   // The banner and the links.
@@ -55,7 +64,7 @@ struct ConfigDialogState {
   bool PoweredByVisible = true;     // "- Powered by" and the vendor's link
   bool CaptionLabelVisible = true;  // the title in the drawn title bar
   std::string Readme;               // lines joined with CR LF
-  std::array<bool, kTabCount> TabVisible{true, true, true, true};
+  std::array<bool, kTabCount> TabVisible{true, true, true, true, true};
   int ActiveTab = kTabOptions;      // -1: no page shown
 
   // "Options".
@@ -78,7 +87,16 @@ struct ConfigDialogState {
   bool Motion = false;
   int32_t MotionZoom = 12;
   bool MotionFill = true;
-  bool MotionBoxesEnabled = false;  // zoom and fill mean something only with motion on
+  bool MotionBoxesEnabled = false;
+
+  // "Photos".
+  int32_t TextEffect = 0;  // the entry of kCaptionLookEntries
+  int32_t DateFormat = 0;  // the entry of kDateFormEntries
+  bool PortraitFill = false;  // zoom and fill mean something only with motion on
+  int32_t CaptionParts = 0;  // the entry of kCaptionPartsEntries; -1 another choice of the file's
+  bool PhotosOnly = false;
+  std::string ExcludePictures;
+  bool EachPhotoOnce = false;
 };
 
 // FormShow: the state the dialog opens with. readme: the show's readme.txt, if any; without

@@ -1,8 +1,11 @@
 #include "pictures/Composition.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
+#include "pictures/CaptionLook.h"
+#include "pictures/PortraitFill.h"
 #include "pictures/Resample.h"
 #include "slideshow/PixelOps.h"
 #include "slideshow/Random.h"
@@ -20,9 +23,58 @@ void DrawAt(Bitmap& dst, const Bitmap& src, int32_t x, int32_t y) {
 
 }  // namespace
 
-std::string TextRenderer::FormatTaken(const TakenDate& t) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute);
+std::string TextRenderer::FormatTaken(const TakenDate& t, int form) {
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  const char* month = t.Month >= 1 && t.Month <= 12 ? kMonths[t.Month - 1] : "";
+  char text[64];
+  switch (form) {
+    case kTakenFullDate: std::snprintf(text, sizeof text, "%d %s %04d", t.Day, month, t.Year); break;
+    case kTakenMonthAndYear: std::snprintf(text, sizeof text, "%s %04d", month, t.Year); break;
+    case kTakenYear: std::snprintf(text, sizeof text, "%04d", t.Year); break;
+    default:
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute);
+      break;
+  }
+  return text;
+}
+
+std::string TextRenderer::CountryName(const std::string&, const std::string& english) { return english; }
+
+namespace {
+constexpr std::string_view kPartNames[] = {"", "description", "place", "date"};  // by CaptionPart
+}  // namespace
+
+CaptionParts ParseCaptionParts(std::string_view words, bool* everyWordOnce) {
+  CaptionParts parts{};
+  size_t count = 0, wordCount = 0;
+  for (size_t at = 0; at < words.size();) {
+    const size_t end = std::min(words.find_first_of(", ", at), words.size());
+    const std::string_view word = words.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    ++wordCount;
+    for (uint8_t part = kPartDescription; part <= kPartDate; ++part) {
+      const std::string_view name = kPartNames[part];
+      const bool same = word.size() == name.size() &&
+                        std::equal(word.begin(), word.end(), name.begin(), [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) == b;
+                        });
+      if (same && count < parts.size() && std::find(parts.begin(), parts.begin() + count, part) == parts.begin() + count)
+        parts[count++] = part;
+    }
+  }
+  if (everyWordOnce) *everyWordOnce = count > 0 && count == wordCount;
+  return parts;
+}
+
+std::string CaptionPartsText(const CaptionParts& parts) {
+  std::string text;
+  for (uint8_t part : parts) {
+    if (part == kNoPart) break;
+    if (!text.empty()) text += ',';
+    text += kPartNames[part];
+  }
   return text;
 }
 
@@ -68,13 +120,14 @@ void ComposeOnBackground(Bitmap& picture, const Composition& c, int32_t w, int32
   const int32_t pw = picture.Width(), ph = picture.Height();
   const bool random = c.RandomPosition && c.Random && (pw < w || ph < h);
   const bool back = c.BackImageMode != 0;
-  if (!random && !back) return;
-  Bitmap composed = Backdrop(c, w, h, colour);
+  const bool fill = c.PortraitMode == 1 && (pw < w || ph < h);
+  if (!random && !back && !fill) return;
   Point at{(w - pw) / 2, (h - ph) / 2};
   if (random) {
     at.X = w - pw > 0 ? (*c.Random)(w - pw) : 0;
     at.Y = h - ph > 0 ? (*c.Random)(h - ph) : 0;
   }
+  Bitmap composed = fill ? BlurredFill(picture, w, h, Rect{at.X, at.Y, at.X + pw, at.Y + ph}) : Backdrop(c, w, h, colour);
   DrawAt(composed, picture, at.X, at.Y);
   picture = std::move(composed);
 }
@@ -107,7 +160,7 @@ void CaptionStep(Bitmap& picture, const Composition& c, int32_t w, int32_t h, TC
   int32_t tw = 0, th = 0;
   text->Measure(c.CaptionFont, c.CaptionText, tw, th);
   const Point at = CaptionOrigin(c, w, h, tw, th);
-  text->Draw(composed, at.X, at.Y, c.CaptionFont, c.CaptionText);
+  DrawCaptionText(composed, at.X, at.Y, tw, th, c.CaptionFont, c.CaptionText, c.CaptionEffect, *text);
   picture = std::move(composed);
 }
 
@@ -117,8 +170,9 @@ CaptionLayer MakeCaptionLayer(const Composition& c, int32_t w, int32_t h, TextRe
   int32_t tw = 0, th = 0;
   text->Measure(c.CaptionFont, c.CaptionText, tw, th);
   const Point at = CaptionOrigin(c, w, h, tw, th);
-  // Room around the measured text for what letters draw beyond it (slanted ones, say).
-  const int64_t margin = std::max<int64_t>(th, 4);
+  // Room around the measured text for what letters draw beyond it (slanted ones, say), and
+  // their shadow.
+  const int64_t margin = std::max<int64_t>({th, 4, CaptionEffectReach(th)});
   const Rect box{static_cast<int32_t>(std::max<int64_t>(at.X - margin, 0)),
                  static_cast<int32_t>(std::max<int64_t>(at.Y - margin, 0)),
                  static_cast<int32_t>(std::min<int64_t>(int64_t(at.X) + tw + margin, w)),
@@ -126,8 +180,8 @@ CaptionLayer MakeCaptionLayer(const Composition& c, int32_t w, int32_t h, TextRe
   if (box.Width() <= 0 || box.Height() <= 0) return layer;
   Bitmap onWhite(box.Width(), box.Height(), 0xFFFFFF);
   layer.OnBlack = Bitmap(box.Width(), box.Height(), 0);
-  text->Draw(layer.OnBlack, at.X - box.Left, at.Y - box.Top, c.CaptionFont, c.CaptionText);
-  text->Draw(onWhite, at.X - box.Left, at.Y - box.Top, c.CaptionFont, c.CaptionText);
+  for (Bitmap* canvas : {&layer.OnBlack, &onWhite})
+    DrawCaptionText(*canvas, at.X - box.Left, at.Y - box.Top, tw, th, c.CaptionFont, c.CaptionText, c.CaptionEffect, *text);
   layer.Through = std::move(onWhite);
   for (int32_t y = 0; y < box.Height(); ++y) {
     uint8_t* t = layer.Through.Row(y);
@@ -155,7 +209,7 @@ void SavePrevious(Composition& c, const Bitmap& picture) {
 }
 
 void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour) {
-  if (c.BackImageMode != 0) return;
+  if (c.BackImageMode != 0 || (c.PortraitMode == 1 && picture.Width() == w && picture.Height() == h)) return;
   const int32_t rw = c.PadToClient ? w : c.Previous->Width(), rh = c.PadToClient ? h : c.Previous->Height();
   const int32_t pw = picture.Width(), ph = picture.Height();
   const bool pad = c.PadToClient || rw > pw || rh > ph;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pictures/PortraitFill.h"
 #include "pictures/Resample.h"
 #include "slideshow/PixelOps.h"
 
@@ -26,7 +27,11 @@ std::shared_ptr<MovingPicture> MakeMovingPicture(Bitmap decoded, const LoadedSiz
   auto m = std::make_shared<MovingPicture>();
   const int32_t ownW = std::max(own.Width, 1), ownH = std::max(own.Height, 1);
   const Rect client{0, 0, w, h};
-  const Rect place = MotionDestination(ownW, ownH, client, motion.Fill, c.FitAlways);
+  // Over the fill, a picture far from the screen's shape moves within its fitted place rather
+  // than being cut to the screen's shape.
+  const bool overFill = c.PortraitMode == 1;
+  const Rect place = MotionDestination(ownW, ownH, client, motion.Fill && !(overFill && FarInShape(ownW, ownH, w, h)),
+                                       c.FitAlways);
   int32_t keptW = 0, keptH = 0;
   MotionKeptSize(ownW, ownH, place.Width(), place.Height(), motion.ZoomPercent, keptW, keptH);
   // Decoded larger than needed (or at its own size), it is shrunk by averaging once here.
@@ -37,7 +42,7 @@ std::shared_ptr<MovingPicture> MakeMovingPicture(Bitmap decoded, const LoadedSiz
   m->DurationMs = std::max(durationMs, 1.0);
   m->Width = w;
   m->Height = h;
-  if (place != client) m->Backdrop = Backdrop(c, w, h, colour);
+  if (place != client) m->Backdrop = overFill ? BlurredFill(m->Kept, w, h, place) : Backdrop(c, w, h, colour);
   CaptionFromPicture(c, text, own);
   c.FittedHeight = place.Height();  // captions below or above go by the picture's place
   m->Caption = MakeCaptionLayer(c, w, h, text);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "pictures/BmpDecoder.h"
+#include "pictures/Gazetteer.h"
 #include "pictures/GifDecoder.h"
 #include "pictures/HeifDecoder.h"
 #include "pictures/JpegDecoder.h"
@@ -132,18 +133,24 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
   size.Width = turned ? fullH : fullW;
   size.Height = turned ? fullW : fullH;
   size.Description = facts.Description;
+  size.Make = facts.Make;
+  size.Model = facts.Model;
   size.Taken = facts.Taken;
+  size.Place = facts.Place;
   target.Graphic = std::move(decoded);
   return size;
 }
 
-std::optional<std::string> PictureProblem(const std::string& fileName, FileSystem& files, PlatformPictures* platform) {
+std::optional<std::string> PictureProblem(const std::string& fileName, FileSystem& files, PlatformPictures* platform,
+                                          LoadedSize* own, PictureLook* look) {
   TPicture picture;
   Composition small;
   small.FitPictures = true;
   try {
-    LoadPicture(picture, fileName, files, 0, platform, &small, 64, 64);
+    const LoadedSize loaded = LoadPicture(picture, fileName, files, 0, platform, &small, 64, 64);
+    if (own) *own = loaded;
     if (!picture.Graphic || picture.Graphic->Empty()) return "it holds no picture";
+    if (look) *look = LookOf(*picture.Graphic, loaded.Width, loaded.Height);
   } catch (const PictureError& e) {
     // The reasons begin with the file's name, which the caller gives already.
     std::string why = e.what();
@@ -155,11 +162,31 @@ std::optional<std::string> PictureProblem(const std::string& fileName, FileSyste
   return std::nullopt;
 }
 
+std::string PlaceWords(const PlaceTaken& place, TextRenderer* text) {
+  if (!place.Known) return {};
+  const std::optional<PlaceName> name = NearestPlace(place.Latitude, place.Longitude);
+  if (!name) return {};
+  return PlaceWords(*name, text ? text->CountryName(name->CountryCode, name->Country) : name->Country);
+}
+
 void CaptionFromPicture(Composition& c, TextRenderer* text, const LoadedSize& own) {
-  if (c.CaptionFromMetadata && text) {
+  if (!c.CaptionFromMetadata || !text) return;
+  if (c.Parts[0] == kNoPart) {
     if (!own.Description.empty()) c.CaptionText = text->MetadataText(own.Description);
-    else if (own.Taken.Valid()) c.CaptionText = text->FormatTaken(own.Taken);
+    else if (own.Taken.Valid()) c.CaptionText = text->FormatTaken(own.Taken, c.DateForm);
+    return;
   }
+  std::string words;
+  for (uint8_t part : c.Parts) {
+    std::string word = part == kPartDescription ? own.Description
+                       : part == kPartPlace     ? PlaceWords(own.Place, text)
+                       : part == kPartDate && own.Taken.Valid() ? text->TakenWords(own.Taken, c.DateForm)
+                                                                : std::string();
+    if (word.empty()) continue;
+    if (!words.empty()) words += kCaptionPartGap;
+    words += word;
+  }
+  if (!words.empty()) c.CaptionText = text->MetadataText(words);
 }
 
 void ComposeLoaded(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text,

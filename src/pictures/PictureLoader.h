@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pictures/Composition.h"
+#include "pictures/PictureLook.h"
 #include "pictures/PictureMetadata.h"
 #include "system/FileSystem.h"
 #include "slideshow/Picture.h"
@@ -39,8 +40,14 @@ struct LoadedSize {
   int32_t Width = 0, Height = 0;  // the picture's own size as shown, whatever size it was decoded at
   // What its EXIF block says, for captions taken from the picture.
   std::string Description;
+  std::string Make, Model;
   TakenDate Taken;
+  PlaceTaken Place;
 };
+
+// A camera's photo names its camera or the date it was taken; screenshots, stickers and
+// drawings name neither.
+inline bool MadeByACamera(const LoadedSize& own) { return !own.Make.empty() || !own.Model.empty() || own.Taken.Valid(); }
 
 // The kinds decoded here rather than by the platform (upper-case extension with its dot).
 bool DecodedByUs(const std::string& upperExtension);
@@ -58,6 +65,9 @@ LoadedSize LoadPicture(TPicture& target, const std::string& fileName, FileSystem
 
 // The caption from the picture's own description or date, where the composition asks for that.
 void CaptionFromPicture(Composition& c, TextRenderer* text, const LoadedSize& own);
+// Where the photo was taken in words ("Porto, Portugal"); empty where it does not say or the
+// place is none (at sea). The country in English without a text renderer.
+std::string PlaceWords(const PlaceTaken& place, TextRenderer* text);
 
 // Composes a loaded picture for a w x h surface: its caption first taken from its own
 // description or date where the composition asks for that, then every step of the
@@ -65,7 +75,9 @@ void CaptionFromPicture(Composition& c, TextRenderer* text, const LoadedSize& ow
 void ComposeLoaded(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text,
                    const LoadedSize& own);
 
-// Why the picture cannot be shown, found by decoding it at a small scale; nothing when it can.
-std::optional<std::string> PictureProblem(const std::string& fileName, FileSystem& files, PlatformPictures* platform);
+// Why the picture cannot be shown, found by decoding it at a small scale; nothing when it can
+// (and then what it says of itself in own, and what it looks like in look, when given).
+std::optional<std::string> PictureProblem(const std::string& fileName, FileSystem& files, PlatformPictures* platform,
+                                          LoadedSize* own = nullptr, PictureLook* look = nullptr);
 
 }  // namespace lumora

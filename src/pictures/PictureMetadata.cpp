@@ -1,6 +1,8 @@
 #include "pictures/PictureMetadata.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -38,7 +40,75 @@ TakenDate ParseDate(const std::string& text) {
   return d;
 }
 
+// "+02:00", "-05:30": minutes east of UTC.
+bool ParseOffset(const std::string& text, int& minutes) {
+  int h = 0, m = 0;
+  char sign = 0;
+  if (std::sscanf(text.c_str(), "%c%2d:%2d", &sign, &h, &m) != 3 || (sign != '+' && sign != '-') || h > 14 || m > 59)
+    return false;
+  minutes = (sign == '-' ? -1 : 1) * (60 * h + m);
+  return true;
+}
+
+// Degrees from the three rationals of a GPS position and its reference letter.
+bool ReadDegrees(ExifData* data, ExifTag valueTag, ExifTag refTag, char negative, double& out) {
+  ExifEntry* e = exif_content_get_entry(data->ifd[EXIF_IFD_GPS], valueTag);
+  if (!e || e->format != EXIF_FORMAT_RATIONAL || e->components < 3 || !e->data || e->size < 24) return false;
+  const ExifByteOrder order = exif_data_get_byte_order(data);
+  double parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const ExifRational r = exif_get_rational(e->data + 8 * i, order);
+    if (r.denominator == 0) return false;
+    parts[i] = static_cast<double>(r.numerator) / r.denominator;
+  }
+  out = parts[0] + parts[1] / 60 + parts[2] / 3600;
+  const std::string ref = EntryText(data, EXIF_IFD_GPS, refTag);
+  if (!ref.empty() && (ref[0] == negative || ref[0] == negative + ('a' - 'A'))) out = -out;
+  return true;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t a = text.find_first_not_of(" \t\r\n"), b = text.find_last_not_of(" \t\r\n");
+  return a == std::string_view::npos ? std::string_view{} : text.substr(a, b - a + 1);
+}
+
 }  // namespace
+
+bool IsCameraBoilerplate(std::string_view description, std::string_view make, std::string_view model) {
+  const std::string d = Lower(Trimmed(description));
+  // Nothing but marks, digits and blanks.
+  if (std::all_of(d.begin(), d.end(), [](char c) { return !std::isalpha(static_cast<unsigned char>(c)) && c >= 0; }))
+    return true;
+  static const char* const kWords[] = {
+      "olympus digital camera", "sony dsc", "default", "digital camera", "konica minolta digital camera",
+      "minolta digital camera", "samsung digital camera", "pentax digital camera", "leica digital camera",
+      "kodak digital still camera", "digital still camera", "easyshare", "exif_jpeg_picture", "exif jpeg picture",
+      "digital image", "image", "picture", "photo", "jpeg", "untitled", "camera", "hdr", "cof", "vivo camera",
+      "huawei camera", "mi camera", "oppo camera", "scaled by imagemagick"};
+  for (const char* w : kWords)
+    if (d == w) return true;
+  // Folder and file names: "DCIM\100MEDIA", "DSC_0012", "IMG_2024".
+  if (d.rfind("dcim", 0) == 0) return true;
+  size_t letters = 0;
+  while (letters < d.size() && std::isalpha(static_cast<unsigned char>(d[letters]))) ++letters;
+  size_t rest = letters;
+  if (rest < d.size() && (d[rest] == '_' || d[rest] == '-')) ++rest;
+  if (letters >= 2 && letters <= 5 && d.size() - rest >= 3 &&
+      std::all_of(d.begin() + static_cast<ptrdiff_t>(rest), d.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return true;
+  // The camera's own name.
+  const std::string mk = Lower(Trimmed(make)), md = Lower(Trimmed(model));
+  if (!mk.empty() && (d == mk || d == mk + " " + md || d.rfind(mk + " digital", 0) == 0)) return true;
+  // Models often begin with the make ("Canon PowerShot A95"): without it too.
+  const std::string bare = !mk.empty() && md.rfind(mk + " ", 0) == 0 ? md.substr(mk.size() + 1) : md;
+  return !md.empty() && (d == md || d == bare);
+}
 
 ExifFacts ReadExif(std::string_view exif) {
   ExifFacts facts;
@@ -63,9 +133,24 @@ ExifFacts ReadExif(std::string_view exif) {
     const int o = exif_get_short(e->data, exif_data_get_byte_order(data.get()));
     if (o >= 1 && o <= 8) facts.Orientation = o;
   }
+  facts.Make = EntryText(data.get(), EXIF_IFD_0, EXIF_TAG_MAKE);
+  facts.Model = EntryText(data.get(), EXIF_IFD_0, EXIF_TAG_MODEL);
   facts.Description = EntryText(data.get(), EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION);
+  if (IsCameraBoilerplate(facts.Description, facts.Make, facts.Model)) facts.Description.clear();
   facts.Taken = ParseDate(EntryText(data.get(), EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL));
+  // OffsetTimeOriginal (EXIF 2.31), which the library has no name for.
+  if (facts.Taken.Valid())
+    facts.Taken.HasOffset = ParseOffset(EntryText(data.get(), EXIF_IFD_EXIF, static_cast<ExifTag>(0x9011)),
+                                        facts.Taken.OffsetMinutes);
   if (!facts.Taken.Valid()) facts.Taken = ParseDate(EntryText(data.get(), EXIF_IFD_0, EXIF_TAG_DATE_TIME));
+  PlaceTaken& place = facts.Place;
+  // The GPS tags' names are plain numbers in the library's header.
+  place.Known = ReadDegrees(data.get(), ExifTag(EXIF_TAG_GPS_LATITUDE), ExifTag(EXIF_TAG_GPS_LATITUDE_REF), 'S', place.Latitude) &&
+                ReadDegrees(data.get(), ExifTag(EXIF_TAG_GPS_LONGITUDE), ExifTag(EXIF_TAG_GPS_LONGITUDE_REF), 'W',
+                            place.Longitude) &&
+                std::abs(place.Latitude) <= 90 && std::abs(place.Longitude) <= 180 &&
+                !(place.Latitude == 0 && place.Longitude == 0);  // a phone without a fix writes zeros
+  if (!place.Known) place = {};
   return facts;
 }
 

@@ -43,16 +43,31 @@ struct PictureMetadata {
   int Orientation = 0;
 };
 
+// The local time at the place a picture was taken, and how far that was from UTC where the
+// file says.
 struct TakenDate {
   int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+  bool HasOffset = false;
+  int OffsetMinutes = 0;  // east of UTC
   bool Valid() const { return Year > 0; }
+};
+
+struct PlaceTaken {
+  bool Known = false;
+  double Latitude = 0, Longitude = 0;  // degrees, south and west below 0
 };
 
 struct ExifFacts {
   int Orientation = 1;  // 1 to 8; 1 when the tag is missing or damaged
-  std::string Description;
+  std::string Description;  // the user's own words: a camera's boilerplate is left out
+  std::string Make, Model;
   TakenDate Taken;
+  PlaceTaken Place;
 };
+
+// Words a camera or a program writes as a picture's description when its user wrote none
+// ("OLYMPUS DIGITAL CAMERA", "SONY DSC", a file name, the camera's make or model): no caption.
+bool IsCameraBoilerplate(std::string_view description, std::string_view make, std::string_view model);
 
 // Whatever of the block cannot be read is left at its default.
 ExifFacts ReadExif(std::string_view exif);

@@ -105,6 +105,8 @@ void MediaLoader::LoadMediaList(const IniFile& data, MediaKind kind, MediaList& 
   const char* section = SectionName(kind);
   section_ = section;
   const bool fromSaver = data.ReadBool("Set", kMediaRelativeToSaverKey, false);
+  if (kind == MediaKind::Pictures)
+    sieve_ = FolderSieve::Of(data.ReadString("Set", "ExcludePictures", ""), data.ReadBool("Set", "PhotosOnly", false));
   for (const std::string& key : data.ReadSection(section)) {
     key_ = key;
     // A key cannot hold '=': the builder writes "**" in its place.
@@ -121,11 +123,12 @@ void MediaLoader::LoadMediaList(const IniFile& data, MediaKind kind, MediaList& 
       Drop(section, key, "switched off");
       continue;
     }
+    const bool pictureFolder = kind == MediaKind::Pictures && files_.FolderExists(path);
+    if (pictureFolder && folders_) folders_->push_back(path);
     if (kind == MediaKind::Pictures && unlisted_) {
-      const bool folder = files_.FolderExists(path);
-      if (!folder) list.Add(path);
-      unlisted_->push_back({std::move(path), folder});
-    } else if (kind == MediaKind::Pictures && files_.FolderExists(path)) {
+      if (!pictureFolder) list.Add(path);
+      unlisted_->push_back({std::move(path), pictureFolder, pictureFolder ? sieve_ : FolderSieve{}});
+    } else if (pictureFolder) {
       AddPictureFolder(path, list);
     } else if (kind == MediaKind::Web && files_.FolderExists(path)) {
       AddShortcutFolder(path, list);
@@ -153,6 +156,7 @@ bool MediaLoader::ResolveMediaPath(std::string& path) {
 void MediaLoader::AddPictureFolder(const std::string& folder, MediaList& list) {
   if (!files_.FolderExists(folder)) return;
   const bool listed = ForEachFolderPicture(files_, folder, true, true, [&](std::string name) {
+    if (sieve_.LeavesOut(name)) return true;
     std::string full = folder + name;
     if (!list.ContainsText(full)) list.Add(std::move(full));
     return true;

@@ -4,11 +4,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "system/FileSystem.h"
 #include "settings/IniFile.h"
 #include "settings/MediaList.h"
+#include "settings/PictureNames.h"
 #include "settings/SaverLocation.h"
 
 namespace lumora {
@@ -25,8 +27,11 @@ enum class MediaKind { Pictures, Music, Flash, Video, Web };
 // An entry of the Pictures section as the show takes it: a picture file, or a folder whose
 // pictures it shows.
 struct PictureEntry {
+  PictureEntry(std::string path = {}, bool folder = false, FolderSieve sieve = {})
+      : Path(std::move(path)), Folder(folder), Sieve(std::move(sieve)) {}
   std::string Path;
   bool Folder = false;
+  FolderSieve Sieve;  // a folder's: what its listing leaves out
 };
 
 // Where a file of this name comes in a folder's pictures: .jpg first, then .gif, .bmp, .jpeg,
@@ -58,12 +63,15 @@ class MediaLoader {
   // Picture folders are then left for the show to list: the list takes the picture files,
   // and entries every usable entry of the Pictures section in order, folders as folders.
   void LeaveFoldersUnlisted(std::vector<PictureEntry>* entries) { unlisted_ = entries; }
+  // Where the folder entries of Pictures are, listed or not (what PhotosOnly concerns).
+  void NoteFolders(std::vector<std::string>* folders) { folders_ = folders; }
 
   // True when the path can be used; a file that moved with the saver is found in the
   // saver's folder or the builder's sample folder, and the path then names that place.
   bool ResolveMediaPath(std::string& path);
 
-  // The folder's pictures (in rank order) that the list does not hold yet.
+  // The folder's pictures (in rank order) that the list does not hold yet, but those the
+  // show's sieve leaves out.
   void AddPictureFolder(const std::string& folder, MediaList& list);
   // The addresses of the folder's Internet shortcut (.url) files.
   void AddShortcutFolder(const std::string& folder, MediaList& list);
@@ -75,6 +83,8 @@ class MediaLoader {
   const SaverLocation& location_;
   std::vector<DroppedEntry>* dropped_;
   std::vector<PictureEntry>* unlisted_ = nullptr;
+  std::vector<std::string>* folders_ = nullptr;
+  FolderSieve sieve_;
   const char* section_ = "";
   std::string key_;
 };

@@ -8,6 +8,7 @@ void LoadSaverData(SaverData& data, const std::string& exePath, FileSystem& file
   for (MediaList* list : {&s.Pictures, &s.Music, &s.Flash, &s.Video, &s.Web}) list->Clear();
   data.Dropped.clear();
   data.PicturesToList.clear();
+  data.PictureFolders.clear();
 
   data.Location = LocateSaverData(exePath, files, registry, builderFolder);
   s.TempImagePath = data.Location.TempImagePath;
@@ -15,6 +16,7 @@ void LoadSaverData(SaverData& data, const std::string& exePath, FileSystem& file
 
   MediaLoader media(files, data.Location, &data.Dropped);
   if (!data.ListPictureFolders) media.LeaveFoldersUnlisted(&data.PicturesToList);
+  media.NoteFolders(&data.PictureFolders);
   media.LoadMediaList(*data.DataFile, MediaKind::Pictures, s.Pictures);
   media.LoadMediaList(*data.DataFile, MediaKind::Music, s.Music);
   media.LoadMediaList(*data.DataFile, MediaKind::Flash, s.Flash);

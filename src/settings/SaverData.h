@@ -24,6 +24,8 @@ struct SaverData {
   // holds the Pictures entries in order, and Settings.Pictures the picture files among them.
   bool ListPictureFolders = true;
   std::vector<PictureEntry> PicturesToList;
+  // The folders among the Pictures entries, listed or not.
+  std::vector<std::string> PictureFolders;
 };
 
 // Locates the data, then reads Pictures, Music, Flash, Video and Web, then the settings.

@@ -92,10 +92,17 @@ const std::vector<SettingKey>& SettingKeys() {
     {"Set", kMediaRelativeToSaverKey, KeyKind::Boolean, 0, "", &TSaverSetting::MediaRelativeToSaver, false},
     {"Set", "MonitorLayout", KeyKind::Integer, 0, "", &TSaverSetting::ShowMonitorLayout, false},
     {"Caption", "CaptionFromMetadata", KeyKind::Boolean, 0, "", &TSaverSetting::CaptionFromMetadata, false},
+    {"Caption", "TextEffect", KeyKind::Integer, 0, "", &TSaverSetting::TextEffect, false},
+    {"Caption", "DateFormat", KeyKind::Integer, 0, "", &TSaverSetting::DateFormat, false},
+    {"Caption", "CaptionParts", KeyKind::Text, 0, "", &TSaverSetting::CaptionParts, false},
     {"Set", "RememberOrder", KeyKind::Integer, 1, "", &TSaverSetting::RememberOrder, false},
     {"Set", "Motion", KeyKind::Boolean, 0, "", &TSaverSetting::Motion, false},
     {"Set", "MotionZoom", KeyKind::Integer, 12, "", &TSaverSetting::MotionZoom, false},
     {"Set", "MotionFill", KeyKind::Boolean, 1, "", &TSaverSetting::MotionFill, false},
+    {"Set", "PortraitMode", KeyKind::Integer, 0, "", &TSaverSetting::PortraitMode, false},
+    {"Set", "ExcludePictures", KeyKind::Text, 0, "", &TSaverSetting::ExcludePictures, false},
+    {"Set", "PhotosOnly", KeyKind::Boolean, 0, "", &TSaverSetting::PhotosOnly, false},
+    {"Set", "EachPhotoOnce", KeyKind::Boolean, 0, "", &TSaverSetting::EachPhotoOnce, false},
   };
   return keys;
 }

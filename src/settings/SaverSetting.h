@@ -73,6 +73,25 @@ struct TSaverSetting {
   int32_t ShowMonitorLayout = 0;
   // A picture without a caption entry is captioned from its own metadata (CaptionFromMetadata).
   bool CaptionFromMetadata = false;
+  // What sets the caption off from the photo: 0 nothing, 1 a soft shadow, 2 an outline, 3 a
+  // translucent band (TextEffect).
+  int32_t TextEffect = 0;
+  // How a caption from the picture's own details gives its date: 0 the short date and time, 1
+  // the full date, 2 the month and year, 3 the year (DateFormat).
+  int32_t DateFormat = 0;
+  // What a caption from metadata says and in what order, e.g. "place, date" (CaptionParts);
+  // empty: the description, else the date.
+  std::string CaptionParts;
+  // 1: a picture of another shape than the screen shows over a blurred fill of itself instead
+  // of bars (PortraitMode).
+  int32_t PortraitMode = 0;
+  // What the show's picture folders leave out: patterns of names separated by ';'
+  // (ExcludePictures), and with PhotosOnly what no camera made.
+  std::string ExcludePictures;
+  // A picture of a folder entry that is a copy of one shown already in this round of the deck
+  // (the same photo at another size or compression) is passed over (EachPhotoOnce).
+  bool EachPhotoOnce = false;
+  bool PhotosOnly = false;
   // What the show remembers across starts (RememberOrder): 0 nothing, 1 the shuffle's deck,
   // 2 the place in list order too; any other value is 1.
   int32_t RememberOrder = 1;

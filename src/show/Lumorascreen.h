@@ -102,6 +102,12 @@ class TCustomLumorascreen {
   // composes it for the surface; it never raises. The services must be set first.
   void SetPictureServices(FileSystem* files, TextRenderer* text, PlatformPictures* platform);
   TextRenderer* TextServices() const { return text_; }
+  // The dots an inch of the screen the surface is on: captions' points become its pixels.
+  void SetDpi(uint32_t dpi) {
+    dpi_ = dpi;
+    Compose.CaptionFont.Dpi = static_cast<int32_t>(dpi);
+  }
+  uint32_t Dpi() const { return dpi_; }
   PlatformPictures* PlatformServices() const { return platform_; }
   void ShowPicture(const std::string& fileName);
   // The same for a picture decoded beforehand (its own size given, as it may have been
@@ -197,6 +203,7 @@ class TCustomLumorascreen {
   SurfaceHost& host_;
   FileSystem* files_ = nullptr;
   TextRenderer* text_ = nullptr;
+  uint32_t dpi_ = 96;
   PlatformPictures* platform_ = nullptr;
   TPicture picture_, bgPicture_;
   TBackgroundMode bgMode_ = TBackgroundMode::bmTiled;

@@ -56,6 +56,39 @@ std::string DeckFileName(std::string_view dataFilePath) {
   return name + ".deck";
 }
 
+std::string LooksFileName(const std::string& memoryFile) {
+  constexpr std::string_view kDeck = ".deck";
+  const bool deck = memoryFile.size() > kDeck.size() && memoryFile.ends_with(kDeck);
+  return (deck ? memoryFile.substr(0, memoryFile.size() - kDeck.size()) : memoryFile) + ".looks";
+}
+
+namespace {
+
+// The looks file: a head (magic, the show), then a record a picture shown, each ending in a
+// hash of itself, so that a record cut short by a full disk ends what is read.
+constexpr char kLooksMagic[8] = {'L', 'M', 'L', 'O', 'O', 'K', 'S', '1'};
+constexpr size_t kLooksHead = 8 + 8;
+constexpr size_t kLookBytes = 8 + 4 + 4 + 3 + sizeof(PictureLook::Grey);
+constexpr size_t kLookRecord = kLookBytes + 8;
+
+std::string LooksHead(uint64_t show) {
+  std::string out(kLooksMagic, sizeof kLooksMagic);
+  Put(out, show, 8);
+  return out;
+}
+
+void PutLook(std::string& out, uint64_t hash, const PictureLook& look) {
+  const size_t at = out.size();
+  Put(out, hash, 8);
+  Put(out, static_cast<uint32_t>(look.Width), 4);
+  Put(out, static_cast<uint32_t>(look.Height), 4);
+  out.append(reinterpret_cast<const char*>(look.Mean), 3);
+  out.append(reinterpret_cast<const char*>(look.Grey), sizeof look.Grey);
+  Put(out, NameHash(std::string_view(out).substr(at)), 8);
+}
+
+}  // namespace
+
 std::string EncodeDeckMemory(const DeckMemory& memory) {
   std::string out(kMagic, sizeof kMagic);
   Put(out, kVersion, 4);
@@ -118,6 +151,7 @@ struct PictureDeck::Lister {
         ForEachFolderPicture(
             files, e.Path, ranked, false,
             [&](std::string name) {
+              if (e.Sieve.LeavesOut(name)) return !stop;
               std::string path = e.Path + name;
               const uint64_t h = PictureHash(path);
               seen.push_back(h);
@@ -304,6 +338,7 @@ void PictureDeck::Remember(FileSystem& files, const std::string& file, uint64_t 
   bool read = false;
   if (const auto memory = ReadDeckMemory(files, file, show, listing_ ? kMostListedPictures : cards_.size(), &read)) {
     Restore(*memory);
+    looksTakenUp_ = false;  // read when first asked: the show's start does not wait for them
   } else if (read) {
     Save();  // damaged or another show's: replaced by this one's
   }
@@ -324,6 +359,7 @@ void PictureDeck::Restore(const DeckMemory& memory) {
 
 void PictureDeck::NewDeck() {
   std::vector<uint64_t>().swap(remembered_);
+  NewRoundOfLooks();
   for (Card& c : cards_) c.Now = State::ToCome;
   ShuffleToCome();
 }
@@ -360,6 +396,72 @@ void PictureDeck::Shown(const std::string& path) {
   card->Now = State::Shown;
   last_ = card->Hash;
   if (files_ && ++unsaved_ >= kSaveEvery) Save();
+}
+
+bool PictureDeck::LooksLikeOneShown(const PictureLook& look) {
+  TakeUpLooks();
+  return std::any_of(roundLooks_.begin(), roundLooks_.end(), [&](const auto& l) { return NearCopies(l.second, look); });
+}
+
+void PictureDeck::ShownLooking(const std::string& path, const PictureLook& look) {
+  if (!look.Valid()) return;
+  TakeUpLooks();
+  const uint64_t hash = PictureHash(path);
+  roundLooks_.emplace_back(hash, look);
+  KeepLook(hash, look);
+}
+
+void PictureDeck::NewRoundOfLooks() {
+  std::vector<std::pair<uint64_t, PictureLook>>().swap(roundLooks_);
+  looksTakenUp_ = true;
+  looksFileOfRound_ = false;
+}
+
+void PictureDeck::TakeUpLooks() {
+  if (looksTakenUp_) return;
+  looksTakenUp_ = true;
+  TakeArrivals();
+  // Only the pictures of this round that the memory holds as shown: there are no more looks
+  // than those, and a longer file is damaged.
+  std::vector<uint64_t> shown = remembered_;
+  for (const Card& c : cards_)
+    if (c.Now == State::Shown) shown.push_back(c.Hash);
+  std::sort(shown.begin(), shown.end());
+  bool truncated = false;
+  const std::optional<std::string> bytes =
+      files_->ReadFilePrefix(LooksFileName(file_), kLooksHead + shown.size() * kLookRecord, truncated);
+  if (!bytes || bytes->compare(0, kLooksHead, LooksHead(show_)) != 0) return;
+  const std::string_view in(*bytes);
+  size_t at = kLooksHead;
+  for (; at + kLookRecord <= in.size(); at += kLookRecord) {
+    if (Get(in, at + kLookBytes, 8) != NameHash(in.substr(at, kLookBytes))) break;
+    const uint64_t hash = Get(in, at, 8);
+    if (!std::binary_search(shown.begin(), shown.end(), hash)) continue;
+    PictureLook look;
+    look.Width = static_cast<int32_t>(Get(in, at + 8, 4));
+    look.Height = static_cast<int32_t>(Get(in, at + 12, 4));
+    std::memcpy(look.Mean, in.data() + at + 16, 3);
+    std::memcpy(look.Grey, in.data() + at + 19, sizeof look.Grey);
+    roundLooks_.emplace_back(hash, look);
+  }
+  // Appended to only while every record in it is one of this round's.
+  looksFileOfRound_ = !truncated && at == in.size() && roundLooks_.size() == (at - kLooksHead) / kLookRecord;
+}
+
+void PictureDeck::KeepLook(uint64_t hash, const PictureLook& look) {
+  if (!files_) return;
+  const std::string file = LooksFileName(file_);
+  if (looksFileOfRound_) {
+    std::string record;
+    PutLook(record, hash, look);
+    // A record that fails may be left in part: the file is written anew at the next.
+    looksFileOfRound_ = files_->AppendToFile(file, record);
+    return;
+  }
+  std::string all = LooksHead(show_);
+  all.reserve(kLooksHead + roundLooks_.size() * kLookRecord);
+  for (const auto& [h, l] : roundLooks_) PutLook(all, h, l);
+  looksFileOfRound_ = files_->ReplaceFileContent(file, all);
 }
 
 void PictureDeck::Save() {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pictures/PictureLook.h"
 #include "settings/SaverData.h"
 #include "slideshow/Random.h"
 #include "system/FileSystem.h"
@@ -28,6 +29,8 @@ uint64_t PictureHash(std::string_view path);
 uint64_t ShowHash(std::string_view dataFilePath);
 // The memory's file name in the folder of memories.
 std::string DeckFileName(std::string_view dataFilePath);
+// The file beside a memory that keeps what the pictures shown in its round look like.
+std::string LooksFileName(const std::string& memoryFile);
 
 struct DeckMemory {
   uint64_t Show = 0;               // the show's data file, hashed
@@ -98,6 +101,13 @@ class PictureDeck {
   std::string Deal(const Cost& cost);
   // The picture went up on a screen.
   void Shown(const std::string& path);
+  // What the pictures shown in this round of the deck look like, so that a copy of one of them
+  // can be passed over. With a memory they are kept beside it (LooksFileName), taken up at the
+  // first question for the pictures the memory holds as shown.
+  bool LooksLikeOneShown(const PictureLook& look);
+  void ShownLooking(const std::string& path, const PictureLook& look);
+  // A round begins that is not a new deck (a show in list order goes round its list).
+  void NewRoundOfLooks();
   // Writes the memory now (the show ends).
   void Save();
 
@@ -133,7 +143,16 @@ class PictureDeck {
   // The cards still to come, in an order of the generator's.
   void ShuffleToCome();
 
+  // Reads the looks kept beside the memory once, for the pictures shown in this deck.
+  void TakeUpLooks();
+  // Writes the look at the end of the kept ones, or all of them anew where the file is not
+  // this round's yet.
+  void KeepLook(uint64_t hash, const PictureLook& look);
+
   RandomSource random_;
+  std::vector<std::pair<uint64_t, PictureLook>> roundLooks_;  // the picture's hash, its look
+  bool looksTakenUp_ = true;    // false while a memory's looks are still to be read
+  bool looksFileOfRound_ = false;  // the file holds this round's looks and is appended to
   std::vector<std::string> folders_;
   std::unordered_map<std::string, uint32_t> folderIndex_;
   uint32_t lastFolder_ = 0;

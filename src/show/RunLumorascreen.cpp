@@ -6,6 +6,7 @@
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
 #include "settings/SaverLocation.h"
+#include "show/Captions.h"
 #include "slideshow/Random.h"
 
 namespace lumora {
@@ -52,6 +53,10 @@ struct TRunLumorascreen::Prefetch {
   MotionSettings motionSettings;
   uint32_t motionSeed = 0;
   double motionMs = 0;
+  bool photosOnly = false;  // a picture of a folder of a show of photos only
+  bool eachOnce = false;    // a picture of a folder of a show of each photo once
+  PictureLook look;         // what it looks like, in a show of each photo once
+  bool passOver = false;    // no camera made it: not shown
   bool ok = false;
   std::atomic<bool> done{false};
 };
@@ -126,6 +131,8 @@ void TRunLumorascreen::StartPrefetch() {
   std::shared_ptr<Prefetch> raw = decode->result;
   // Everything the worker needs is copied now; it touches nothing of the surface.
   raw->compose = Surface.Compose;
+  raw->photosOnly = settings_.PhotosOnly && FromPictureFolder(nextPicture_);
+  raw->eachOnce = settings_.EachPhotoOnce && FromPictureFolder(nextPicture_);
   CaptionOf(nextPicture_, raw->compose);
   if (raw->compose.RandomPosition) raw->random.Seed(Surface.Random()(0x7FFFFFFF));
   raw->compose.Random = &raw->random;
@@ -158,7 +165,10 @@ void TRunLumorascreen::StartPrefetch() {
       int32_t boxW = w, boxH = h;
       if (raw->motion) MotionDecodeBox(w, h, boxW, boxH);
       if (raw->stamp) raw->own = LoadPicture(picture, raw->path, source, colour, platform, &c, boxW, boxH);
-      if (picture.Graphic && raw->motion) {
+      if (picture.Graphic && raw->eachOnce) raw->look = LookOf(*picture.Graphic, raw->own.Width, raw->own.Height);
+      if (picture.Graphic && raw->photosOnly && !MadeByACamera(raw->own)) {
+        raw->passOver = true;
+      } else if (picture.Graphic && raw->motion) {
         raw->moving = MakeMovingPicture(std::move(*picture.Graphic), raw->own, c, w, h, colour, text,
                                         raw->motionSettings, raw->motionSeed, raw->motionMs, raw->picture);
         raw->ok = true;
@@ -185,9 +195,12 @@ void TRunLumorascreen::ApplySettings() {
     Surface.SetDelay(kSpeeds[s.EffectSpeed2 - 1].delay);
   }
   c.CaptionPosition = s.Position;
+  c.PortraitMode = s.PortraitMode == 1 ? 1 : 0;
+  c.CaptionEffect = static_cast<uint8_t>(s.TextEffect >= 0 && s.TextEffect <= 3 ? s.TextEffect : 0);
   c.CaptionX = s.X;
   c.CaptionY = s.Y;
-  c.CaptionFont = TFont{s.FontName, s.FontSize, s.FontColor, s.FontBold, s.FontItalic, s.FontUnderline, s.FontStrikeout};
+  c.CaptionFont = TFont{s.FontName, s.FontSize, s.FontColor, s.FontBold, s.FontItalic, s.FontUnderline, s.FontStrikeout,
+                        static_cast<int32_t>(Surface.Dpi())};
   c.BackImageMode = 0;
   if (!PreviewMode && !s.Back_Mode_UseColor && files_.FileExists(s.Back_Image_Filename)) {
     try {
@@ -288,7 +301,10 @@ void TRunLumorascreen::ChooseNextPicture() {
       int least = 3;
       int32_t index = SequenceIndex;
       for (int32_t step = 0; step < (siblings_ ? count : 1) && least > 0; ++step) {
-        if (++index > count - 1) index = 0;
+        if (++index > count - 1) {
+          index = 0;
+          deck_->NewRoundOfLooks();  // the list begins again: a round of its own
+        }
         const std::string path = deck_->ListAt(static_cast<size_t>(index));
         const int conflict = siblings_ && path == CurrentPicture ? 3 : SiblingConflict(path);
         if (conflict < least || step == 0) {
@@ -340,6 +356,16 @@ bool TRunLumorascreen::NextPicture() {
       return NextPicture();
     }
     chosen_ = false;
+    if (p.passOver || (p.ok && p.look.Valid() && deck_->LooksLikeOneShown(p.look))) {
+      // Not a camera's photo, in a show of photos only, or a copy of a photo shown in this
+      // round, in a show of each photo once: dealt as shown, and the next instead (for a
+      // while: a folder of nothing but screenshots leaves the picture there is).
+      deck_->Shown(nextPicture_);
+      if (++passedOver_ <= kMostPassedOver) return NextPicture();
+      passedOver_ = 0;
+      return true;
+    }
+    passedOver_ = 0;
     CurrentPicture = nextPicture_;
     UpdateCaption();
     // A picture that cannot be decoded leaves the one before it.
@@ -352,20 +378,24 @@ bool TRunLumorascreen::NextPicture() {
       else if (c.ComposePicture) Surface.ShowComposedPicture(std::move(ready->result->picture));
       else Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);
       deck_->Shown(CurrentPicture);
+      deck_->ShownLooking(CurrentPicture, p.look);
     }
   } catch (...) {
   }
   return true;
 }
 
+bool TRunLumorascreen::FromPictureFolder(const std::string& path) const {
+  const size_t end = path.find_last_of("\\/");
+  if (end == std::string::npos) return false;
+  const std::string_view folder = std::string_view(path).substr(0, end + 1);
+  for (const std::string& f : data_.PictureFolders)
+    if (f == folder) return true;
+  return false;
+}
+
 void TRunLumorascreen::CaptionOf(const std::string& path, Composition& c) const {
-  c.CaptionText.clear();
-  c.CaptionFromMetadata = false;
-  if (settings_.ForceHide || settings_.Position == 0 || PreviewMode) return;
-  const std::string name(FileNamePart(path));
-  std::optional<std::string> caption = data_.DataFile ? data_.DataFile->ReadValue("captions", name) : std::nullopt;
-  c.CaptionText = caption ? *caption : BaseNameOf(name);
-  c.CaptionFromMetadata = !caption && settings_.CaptionFromMetadata;
+  CaptionBeforeLoading(data_, PreviewMode, path, c);
 }
 
 void TRunLumorascreen::UpdateCaption() { CaptionOf(CurrentPicture, Surface.Compose); }

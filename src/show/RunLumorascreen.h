@@ -75,6 +75,10 @@ class TRunLumorascreen {
   bool ListReady();
   // 0: no other monitor has the picture; 1: another shows it now; 2: another shows it next.
   int SiblingConflict(const std::string& path) const;
+  // The picture was listed from a folder entry (what PhotosOnly concerns).
+  bool FromPictureFolder(const std::string& path) const;
+  static constexpr int kMostPassedOver = 64;  // pictures passed over in one turn
+  int passedOver_ = 0;
 
   const SaverData& data_;
   const TSaverSetting& settings_;

@@ -58,6 +58,13 @@ class FileSystem {
   // Replaces the file's content in one step: readers see the old file or the new one,
   // never a part. False, with the file unchanged, when it cannot be written.
   virtual bool ReplaceFileContent(const std::string& path, const std::string& content) = 0;
+  // Adds the bytes at the file's end, making it where it is missing. False when they cannot
+  // be written, and then some of them may be. Here by reading and replacing the whole file.
+  virtual bool AppendToFile(const std::string& path, const std::string& bytes) {
+    bool truncated = false;
+    std::optional<std::string> content = FileExists(path) ? ReadFilePrefix(path, SIZE_MAX, truncated) : std::string();
+    return content && ReplaceFileContent(path, *content + bytes);
+  }
 };
 
 // Passes every call on to another file system; a filter overrides what it changes. A listing
@@ -77,6 +84,7 @@ class ForwardingFileSystem : public FileSystem {
   bool ReplaceFileContent(const std::string& p, const std::string& content) override {
     return inner_.ReplaceFileContent(p, content);
   }
+  bool AppendToFile(const std::string& p, const std::string& bytes) override { return inner_.AppendToFile(p, bytes); }
 
  protected:
   FileSystem& inner_;

@@ -1,11 +1,14 @@
 #include "tools/Inspect.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <set>
 
 #include "host/CommandLine.h"
 #include "settings/SaverData.h"
 #include "settings/Text.h"
+#include "show/Captions.h"
 #include "show/PictureDeck.h"
 #include "tools/Json.h"
 
@@ -29,6 +32,45 @@ void WriteSettings(JsonWriter& json, const TSaverSetting& s) {
   json.EndObject();
 }
 
+// Each picture that can be shown: when and where it was taken, and its caption as the show
+// draws it (none where the show draws no captions).
+void WritePictureDetails(JsonWriter& json, const SaverData& data, const PictureCheck& checked, TextRenderer* text) {
+  // Copies of one photo by their looks (a show's own pictures are not read twice for bytes).
+  std::vector<LookedPicture> looked;
+  for (const CheckedPicture& p : checked.Showable) looked.push_back({p.Look, 0, 0});
+  const std::vector<size_t> kept = KeptCopies(looked);
+  json.Key("PictureDetails").BeginArray();
+  for (size_t i = 0; i < checked.Showable.size(); ++i) {
+    const CheckedPicture& p = checked.Showable[i];
+    json.BeginObject();
+    json.Key("Path").String(p.Path);
+    if (kept[i] != i) json.Key("CopyOf").String(checked.Showable[kept[i]].Path);
+    if (p.Own.Taken.Valid()) {
+      const TakenDate& t = p.Own.Taken;
+      char when[48];
+      std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+      std::string taken = when;
+      if (t.HasOffset) {
+        std::snprintf(when, sizeof when, "%c%02d:%02d", t.OffsetMinutes < 0 ? '-' : '+', std::abs(t.OffsetMinutes) / 60,
+                      std::abs(t.OffsetMinutes) % 60);
+        taken += when;
+      }
+      json.Key("Taken").String(taken);
+    }
+    if (p.Own.Place.Known) {
+      json.Key("Latitude").Decimal(p.Own.Place.Latitude);
+      json.Key("Longitude").Decimal(p.Own.Place.Longitude);
+      if (const std::string place = PlaceWords(p.Own.Place, text); !place.empty()) json.Key("Place").String(place);
+    }
+    Composition c;
+    CaptionBeforeLoading(data, false, p.Path, c);
+    CaptionFromPicture(c, text, p.Own);
+    json.Key("Caption").String(c.CaptionText);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 }  // namespace
 
 PictureCheck CheckPictures(const std::vector<std::string>& pictures, FileSystem& files, PlatformPictures* platform) {
@@ -37,7 +79,11 @@ PictureCheck CheckPictures(const std::vector<std::string>& pictures, FileSystem&
   for (const std::string& path : pictures) {
     if (!seen.insert(path).second) continue;
     ++out.Checked;
-    if (std::optional<std::string> why = PictureProblem(path, files, platform)) out.Unshowable.push_back({path, *why});
+    CheckedPicture checked{path, {}, {}};
+    if (std::optional<std::string> why = PictureProblem(path, files, platform, &checked.Own, &checked.Look))
+      out.Unshowable.push_back({path, *why});
+    else
+      out.Showable.push_back(std::move(checked));
   }
   return out;
 }
@@ -52,7 +98,7 @@ void ReportUnshowable(const PictureCheck& check) {
 
 std::string InspectSaver(const std::string& exePath, const std::vector<std::string>& args,
                          FileSystem& files, Registry& registry,
-                         const std::optional<std::string>& builderFolder, PlatformPictures* checkWith, bool check,
+                         const std::optional<std::string>& builderFolder, PlatformPictures* checkWith, TextRenderer* captionText, bool check,
                          const std::optional<std::string>& state) {
   const CommandLine cl = ParseCommandLine(args);
   SaverData data;
@@ -104,8 +150,11 @@ std::string InspectSaver(const std::string& exePath, const std::vector<std::stri
       json.EndObject();
     }
     ReportUnshowable(checked);
+    json.EndArray();
+    WritePictureDetails(json, data, checked, captionText);
+  } else {
+    json.EndArray();
   }
-  json.EndArray();
   if (state) {
     // Read only: a file that is not this show's is left as it is.
     PictureDeck deck(1);

@@ -14,9 +14,15 @@ namespace lumora {
 struct UnshowablePicture {
   std::string Path, Reason;
 };
+struct CheckedPicture {
+  std::string Path;
+  LoadedSize Own;  // what the picture says of itself
+  PictureLook Look;
+};
 struct PictureCheck {
   size_t Checked = 0;  // distinct paths
   std::vector<UnshowablePicture> Unshowable;
+  std::vector<CheckedPicture> Showable;
 };
 
 // The pictures of the list that cannot be shown, each decoded at a small scale to find out;
@@ -26,10 +32,11 @@ PictureCheck CheckPictures(const std::vector<std::string>& pictures, FileSystem&
 void ReportUnshowable(const PictureCheck& check);
 
 // With platform given, the pictures are checked (and said to be): Unshowable lists those that
-// cannot be shown.
+// cannot be shown, Pictures each that can with its date and place taken and its caption as the
+// show draws it (dates in captionText's words where it is given).
 std::string InspectSaver(const std::string& exePath, const std::vector<std::string>& args,
                          FileSystem& files, Registry& registry,
                          const std::optional<std::string>& builderFolder, PlatformPictures* checkWith = nullptr,
-                         bool check = false, const std::optional<std::string>& state = std::nullopt);
+                         TextRenderer* captionText = nullptr, bool check = false, const std::optional<std::string>& state = std::nullopt);
 
 }  // namespace lumora

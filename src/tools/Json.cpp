@@ -1,5 +1,6 @@
 #include "tools/Json.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "settings/Text.h"
@@ -92,6 +93,14 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 JsonWriter& JsonWriter::Number(int64_t n) {
   Separate();
   out_ += std::to_string(n);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Decimal(double d) {
+  Separate();
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6f", std::isfinite(d) ? d : 0.0);
+  out_ += text;
   return *this;
 }
 

@@ -17,6 +17,7 @@ class JsonWriter {
   JsonWriter& Key(std::string_view name);
   JsonWriter& String(std::string_view text);
   JsonWriter& Number(int64_t n);
+  JsonWriter& Decimal(double d);  // six places, as degrees of a position need
   JsonWriter& Bool(bool b);
 
   const std::string& Text() const { return out_; }

@@ -20,6 +20,7 @@
 #include "tools/Installer.h"
 #include "tools/MakeShowOptions.h"
 #include "tools/Record.h"
+#include "tools/ShowCopies.h"
 #include "tools/ShowFolder.h"
 #include "tools/ShowNames.h"
 #include "tools/ShowReport.h"
@@ -159,7 +160,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
                 ", which the show's copies are written into: make the show in another folder, or move the music out first");
   for (const std::string& folder : o.PictureFolders) {
     if (!fs::is_directory(U8Path(folder), ec)) return Fail("the picture folder " + folder + " is not a folder");
-    Walk(U8Path(folder), Kind::Pictures, o.Subfolders, seen, pictures);
+    Walk(U8Path(folder), Kind::Pictures, o.Subfolders, seen, pictures, Sieve{o.Exclude, o.PhotosOnly});
   }
   if (o.MusicFolder) {
     if (!fs::is_directory(U8Path(*o.MusicFolder), ec)) return Fail("the music folder " + *o.MusicFolder + " is not a folder");
@@ -169,6 +170,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
 
   // Entries: copies under safe, distinct names in Pictures and Music, or the originals.
   std::vector<LeftOut> left = pictures.Left;
+  if (!o.KeepDuplicates) LeaveOutCopies(pictures, left);
   left.insert(left.end(), music.Left.begin(), music.Left.end());
   const auto plan = [&](const Gathered& g, const char* folder, std::vector<Planned>& into) {
     std::set<std::string> taken, keys;
@@ -247,13 +249,19 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   if (o.NoSettingsPrompt) data.Key("Build_DisableSetupPrompt", 1);
   if (o.Motion) data.Key("Motion", 1);
   if (o.MotionZoom) data.Key("MotionZoom", *o.MotionZoom);
+  if (o.PortraitFill) data.Key("PortraitMode", 1);
   data.Section("Caption");
   data.Key("Position", o.Position);
-  if (o.CaptionsFromMetadata) data.Key("CaptionFromMetadata", 1);
+  if (o.CaptionsFromMetadata) {
+    data.Key("CaptionFromMetadata", 1);
+    data.Key("DateFormat", o.DateForm);
+    if (!o.CaptionParts.empty()) data.Key("CaptionParts", o.CaptionParts);
+  }
   if (o.Position != 0) {
     data.Key("FontName", EncodeText(o.Font, lossy));
     data.Key("FontSize", o.FontSize);
     data.Key("FontColor", 16777215);
+    data.Key("TextEffect", o.CaptionLook);
   }
   data.Section("Pictures");
   for (const Planned& p : shownPictures) data.Key(p.Entry, "1");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pictures/Composition.h"
 #include "platform/Platform.h"
 #include "tools/CommandLine.h"
 
@@ -40,6 +41,19 @@ bool SetText(const OptionValue& v, std::string& into, bool mayBeEmpty) {
   return true;
 }
 
+// names, metadata, or the parts of a caption from metadata in their order: every word a part,
+// each once.
+bool SetCaptionsFrom(const OptionValue& v, Options& o) {
+  o.CaptionParts.clear();
+  if (SetEither(v, "names", "metadata", o.CaptionsFromMetadata)) return true;
+  bool exact = false;
+  const CaptionParts parts = ParseCaptionParts(v.Text, &exact);
+  if (!exact) return false;
+  o.CaptionParts = CaptionPartsText(parts);
+  o.CaptionsFromMetadata = true;
+  return true;
+}
+
 constexpr OptionRow<Options> kMakeShowOptions[] = {
     {"--name", "NAME", "the show's name: NAME.scr and NAME.002 (required)", "--name needs the show's name",
      [](Options& o, const OptionValue& v) { return SetText(v, o.Name, false); }},
@@ -70,16 +84,49 @@ constexpr OptionRow<Options> kMakeShowOptions[] = {
      [](Options& o, const OptionValue& v) {
        return o.PositionGiven = SetChoice(v, {"none", "below", "above", "bottom", "top"}, o.Position);
      }},
-    {"--captions-from", "names|metadata",
-     "the file names, or each photo's own description or date, else its name; bottom unless --captions (names)",
-     "--captions-from takes names or metadata",
-     [](Options& o, const OptionValue& v) { return SetEither(v, "names", "metadata", o.CaptionsFromMetadata); }},
+    {"--captions-from", "names|metadata|PARTS",
+     "the file names; or each photo's own description, else its date (metadata); or the parts named, in their order, "
+     "of description, place and date ('place,date': \"Porto, Portugal \xC2\xB7 July 2024\"); else its name; bottom "
+     "unless --captions (names)",
+     "--captions-from takes names, metadata, or description, place and date each once ('place,date')",
+     [](Options& o, const OptionValue& v) { return SetCaptionsFrom(v, o); }},
     {"--caption-extensions", nullptr, "captions keep the names' extensions", nullptr,
      [](Options& o, const OptionValue&) { return o.CaptionExtensions = true; }},
     {"--font", "NAME", "the captions' font (Arial)", "--font needs a font name",
      [](Options& o, const OptionValue& v) { return SetText(v, o.Font, false); }},
     {"--font-size", "POINTS", "the captions' size, from 4 to 200 (20)", "--font-size takes points from 4 to 200",
      [](Options& o, const OptionValue& v) { return SetWhole(v, 4, 200, o.FontSize); }},
+    {"--exclude", "GLOB",
+     "leave out the pictures whose path under their picture folder matches, in any case (* any run, ? one "
+     "character: 'WhatsApp/*', '*.png'); again for more",
+     "--exclude needs a pattern",
+     [](Options& o, const OptionValue& v) {
+       if (v.Text.empty()) return false;
+       o.Exclude.push_back(v.Text);
+       return true;
+     }},
+    {"--keep-duplicates", nullptr,
+     "keep every copy of a photo: without it, of the same bytes found twice or the same photo at another size or "
+     "compression (a messenger's copy) only the largest is taken",
+     nullptr, [](Options& o, const OptionValue&) { return o.KeepDuplicates = true; }},
+    {"--photos-only", nullptr,
+     "only what a camera made: screenshots (by their names) and pictures that name no camera and no date taken "
+     "(screenshots, stickers, drawings) are left out",
+     nullptr, [](Options& o, const OptionValue&) { return o.PhotosOnly = true; }},
+    {"--portraits", "bars|fill",
+     "what shows beside a picture of another shape than the screen: the background colour, or a blurred fill of "
+     "the picture itself (fill)",
+     "--portraits takes bars or fill",
+     [](Options& o, const OptionValue& v) { return SetEither(v, "bars", "fill", o.PortraitFill); }},
+    {"--dates", "time|full|month|year",
+     "how captions from the photos give the date taken: the short date and time, the full date, the month and year, "
+     "or the year, in the user's words (month)",
+     "--dates takes time, full, month or year",
+     [](Options& o, const OptionValue& v) { return SetChoice(v, {"time", "full", "month", "year"}, o.DateForm); }},
+    {"--caption-look", "plain|shadow|outline|band",
+     "how captions stand out from the photos: a soft shadow, an outline or a band behind them (shadow)",
+     "--caption-look takes plain, shadow, outline or band",
+     [](Options& o, const OptionValue& v) { return SetChoice(v, {"plain", "shadow", "outline", "band"}, o.CaptionLook); }},
     {"--background", "RRGGBB", "the colour around the pictures (000000)",
      "--background takes a colour as RRGGBB (ff8000 is orange)",
      [](Options& o, const OptionValue& v) {

@@ -26,7 +26,7 @@ constexpr int kFrameMs = 40;  // 25 frames a second
 struct RecordOptions {
   std::optional<std::string> builderFolder, input, output, state;
   int width = 800, height = 600, seconds = 20;
-  uint32_t seed = 1;
+  uint32_t seed = 1, dpi = 96;
 };
 
 constexpr OptionRow<RecordOptions> kRecordOptions[] = {
@@ -38,6 +38,14 @@ constexpr OptionRow<RecordOptions> kRecordOptions[] = {
        const std::optional<int32_t> n = ParseDecimal(v.Text);
        if (!n || *n < 1 || *n > 3600) return false;
        o.seconds = *n;
+       return true;
+     }},
+    {"--dpi", "N", "the dots an inch of the screen recorded, from 48 to 960: captions' points in its pixels (96)",
+     "--dpi takes a number from 48 to 960",
+     [](RecordOptions& o, const OptionValue& v) {
+       const std::optional<int32_t> n = ParseDecimal(v.Text);
+       if (!n || *n < 48 || *n > 960) return false;
+       o.dpi = static_cast<uint32_t>(*n);
        return true;
      }},
     SeedOption<RecordOptions, &RecordOptions::seed>(),
@@ -111,6 +119,7 @@ int RecordCommand(const std::vector<std::string>& args) {
   TLumorascreen surface(host);
   host.Surface = &surface;
   surface.SetBounds(0, 0, o.width, o.height);
+  surface.SetDpi(o.dpi);
   surface.SetThreaded(false);
   surface.SetPictureServices(files.get(), text.get(), platformPictures.get());
   std::shared_ptr<PictureDeck> deck;

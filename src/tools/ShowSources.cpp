@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "pictures/PictureLoader.h"
+#include "settings/PictureNames.h"
 #include "settings/SaverLocation.h"
 #include "settings/Text.h"
 
@@ -103,7 +104,7 @@ std::optional<std::string> FirstBytes(const std::string& path, size_t n) {
   return LocalFiles().ReadFilePrefix(path, n, truncated);
 }
 
-void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
+void Consider(const fs::directory_entry& e, Kind kind, Gathered& out, const std::string& under, const Sieve& sieve) {
   const std::string path = U8(e.path()), name = U8(e.path().filename());
   std::error_code ec;
   if (SystemFile(name)) {
@@ -129,10 +130,20 @@ void Consider(const fs::directory_entry& e, Kind kind, Gathered& out) {
   if (head->compare(0, magic, found->Magic) != 0)
     return out.Left.push_back({path, std::string("not a ") + found->KindName + " file, whatever its name says"});
   if (kind == Kind::Pictures) {
+    for (const std::string& pattern : sieve.Exclude)
+      if (MatchesGlob(under, pattern)) return out.Left.push_back({path, "left out by --exclude " + pattern});
+    if (sieve.PhotosOnly && NamedAsScreenshot(under))
+      return out.Left.push_back({path, "a screenshot, by its name (--photos-only)"});
     LocalFiles files;
-    if (std::optional<std::string> why = PictureProblem(path, files, nullptr)) return out.Left.push_back({path, *why});
+    LoadedSize own;
+    PictureLook look;
+    if (std::optional<std::string> why = PictureProblem(path, files, nullptr, &own, &look))
+      return out.Left.push_back({path, *why});
+    if (sieve.PhotosOnly && !MadeByACamera(own))
+      return out.Left.push_back({path, "no camera made it: it names no camera and no date taken (--photos-only)"});
+    return out.Files.push_back({path, name, size, look});
   }
-  out.Files.push_back({path, name, size});
+  out.Files.push_back({path, name, size, {}});
 }
 
 // How many files of the kind the folders below hold (hidden folders aside).
@@ -151,7 +162,10 @@ size_t FilesBelow(const fs::path& folder, Kind kind) {
   return n;
 }
 
-void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>& seen, Gathered& out) {
+namespace {
+
+void WalkUnder(const fs::path& root, const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>& seen,
+               Gathered& out, const Sieve& sieve) {
   std::error_code ec;
   const fs::path canonical = fs::canonical(folder, ec);
   if (!ec && !seen.insert(canonical).second) return;
@@ -168,11 +182,18 @@ void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>
   };
   std::sort(files.begin(), files.end(), byName);
   std::sort(folders.begin(), folders.end(), byName);
-  for (const auto& f : files) Consider(f, kind, out);
+  for (const auto& f : files) Consider(f, kind, out, U8(f.path().lexically_relative(root)), sieve);
   if (subfolders)
-    for (const auto& f : folders) Walk(f.path(), kind, true, seen, out);
+    for (const auto& f : folders) WalkUnder(root, f.path(), kind, true, seen, out, sieve);
   else if (const size_t below = folders.empty() ? 0 : FilesBelow(folder, kind))
     out.Unwalked.emplace_back(U8(folder), below);
+}
+
+}  // namespace
+
+void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>& seen, Gathered& out,
+          const Sieve& sieve) {
+  WalkUnder(folder, folder, kind, subfolders, seen, out, sieve);
 }
 
 }  // namespace lumora::makeshow

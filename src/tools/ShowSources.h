@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/PictureLook.h"
 #include "system/FileSystem.h"
 
 namespace lumora::makeshow {
@@ -30,6 +31,7 @@ struct Source {
   std::string Path;  // UTF-8
   std::string Name;  // UTF-8
   uint64_t Size = 0;
+  PictureLook Look;  // of a picture: what it looks like, from the check's small decode
 };
 struct LeftOut {
   std::string Path;
@@ -60,8 +62,17 @@ const Accepted* FindKind(const std::string& name, Kind kind);
 // ".jpg, .jpeg and .gif"
 std::string KindList(Kind kind);
 std::optional<std::string> FirstBytes(const std::string& path, size_t n);
+// What the user asked to leave out of the pictures: those whose path under the folder walked
+// matches a pattern, and with PhotosOnly what no camera made (screenshots by their names, and
+// pictures that name no camera and no date taken: screenshots, stickers, drawings).
+struct Sieve {
+  std::vector<std::string> Exclude;
+  bool PhotosOnly = false;
+};
+
 // Files by name, then (with subfolders) each subfolder by name; a folder met twice through
 // links is walked once.
-void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>& seen, Gathered& out);
+void Walk(const fs::path& folder, Kind kind, bool subfolders, std::set<fs::path>& seen, Gathered& out,
+          const Sieve& sieve = {});
 
 }  // namespace lumora::makeshow

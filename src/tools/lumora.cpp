@@ -59,8 +59,9 @@ int Inspect(const std::vector<std::string>& argv) {
   auto files = lumora::MakeFileSystem();
   auto registry = lumora::MakeRegistry();
   auto pictures = lumora::MakePlatformPictures();
+  auto text = lumora::MakeTextRenderer();
   std::string report = lumora::InspectSaver(lumora::FullPath(*o.SaverPath), o.SaverArgs, *files, *registry,
-                                            o.BuilderFolder, pictures.get(), o.Check, o.State);
+                                            o.BuilderFolder, pictures.get(), text.get(), o.Check, o.State);
   std::fwrite(report.data(), 1, report.size(), stdout);
   return 0;
 }

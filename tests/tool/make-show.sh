@@ -131,7 +131,7 @@ assert not d["Settings"]["MediaRelativeToSaver"] and not d["Dropped"]'
 # A name cannot write lines of its own into the data file.
 mkdir odd
 cp "$samples/Candy.jpg" "odd/a.jpg"
-cp "$samples/Candy.jpg" "odd/b.jpg"$'\n''[Transitions]'$'\n''3=0'$'\n''x.jpg'
+cp "$samples/Dunes.jpg" "odd/b.jpg"$'\n''[Transitions]'$'\n''3=0'$'\n''x.jpg'
 "$lumora" make-show --name Odd --pictures odd --link --saver saver32/Lumora.scr odd-linked >/dev/null 2>odd-err.txt
 grep -q "holds a control character" odd-err.txt
 "$lumora" make-show --name Odd --pictures odd --saver saver32/Lumora.scr odd-copied >/dev/null 2>&1
@@ -180,7 +180,7 @@ mkdir names
 for n in "[2019] Beach.jpg" ";note.jpg" "CON.jpg" "com1.tar.jpg" " lead.jpg" "Lpt9 .jpg"; do cp "$samples/Candy.jpg" "names/$n"; done
 cp "$samples/Sample Show.002" names/.hidden.jpg; : >names/Thumbs.db; : >names/desktop.ini
 head -c 3000 "$samples/Dunes.jpg" >names/cut.jpg
-"$lumora" make-show --name N --pictures names --captions bottom --saver saver32/Lumora.scr named >named.txt 2>named-err.txt
+"$lumora" make-show --name N --pictures names --captions bottom --keep-duplicates --saver saver32/Lumora.scr named >named.txt 2>named-err.txt
 grep -q "names/cut.jpg: damaged or cut short" named-err.txt || { cat named-err.txt; exit 1; }
 grep -q "^3 files of the system's, hidden ones and sidecars" named.txt || { cat named.txt; exit 1; }
 "$lumora" inspect named/N.scr | python3 -c '
@@ -199,7 +199,7 @@ for want in ["_2019] Beach.jpg=[2019] Beach", "_note.jpg=;note", "CON_.jpg=CON",
 PY
 # --link leaves out what a data file cannot name, and makes the rest.
 cp "$samples/Candy.jpg" names/$'del\x7f.jpg'
-"$lumora" make-show --name L --pictures names --link --saver saver32/Lumora.scr del-linked >/dev/null 2>del-err.txt
+"$lumora" make-show --name L --pictures names --link --keep-duplicates --saver saver32/Lumora.scr del-linked >/dev/null 2>del-err.txt
 grep -q "holds a control character" del-err.txt
 [ -f del-linked/L.002 ]
 echo "ok: names renamed so the data file means what it says"
@@ -222,7 +222,37 @@ grep -q "one: 1 picture in its subfolders left out by --no-subfolders" one.txt
 "$lumora" make-show --name Two --pictures one --saver saver32/Lumora.scr two-show | grep -q "^Two: 2 pictures ("
 grep -aq $'^CaptionFromMetadata=1\r$' one-show/One.002
 grep -aq $'^Position=3\r$' one-show/One.002
-echo "ok: one picture, captions from metadata, subfolders unless --no-subfolders"
+! grep -aq '^CaptionParts' one-show/One.002
+# The parts of a caption and their order; every word a part, each once.
+"$lumora" make-show --name P --pictures one --captions-from "Place, date" --saver saver32/Lumora.scr parts-show >/dev/null
+grep -aq $'^CaptionFromMetadata=1\r$' parts-show/P.002
+grep -aq $'^CaptionParts=place,date\r$' parts-show/P.002
+for bad in "place,weather" "date,date" ""; do
+  fails "--captions-from takes" "$lumora" make-show --name P --pictures one --captions-from "$bad" --saver saver32/Lumora.scr p2
+done
+echo "ok: one picture, captions from metadata or its parts, subfolders unless --no-subfolders"
+
+# Each photo once: of a photo, its exact copy, a messenger's smaller copy and a recompressed one,
+# the largest is taken and the report says of each other which it copies; --keep-duplicates
+# takes them all.
+mkdir -p copies/chat
+cp "$samples/Glacier.jpg" copies/glacier.jpg; cp "$samples/Glacier.jpg" "copies/glacier (1).jpg"
+convert "$samples/Glacier.jpg" -resize 1600x copies/large.jpg
+convert "$samples/Glacier.jpg" -resize 50% copies/chat/IMG-WA0001.jpg
+convert "$samples/Glacier.jpg" -quality 60 copies/chat/recompressed.jpg
+cp "$samples/Dunes.jpg" copies/dunes.jpg
+"$lumora" make-show --name C --pictures copies --saver saver32/Lumora.scr copies-show >copies.txt 2>copies-err.txt
+grep -q "^C: 2 pictures (" copies.txt
+for f in "glacier (1).jpg" glacier.jpg chat/IMG-WA0001.jpg chat/recompressed.jpg; do
+  grep -qF "left out: copies/$f: a near copy of copies/large.jpg (the same photo at another size" copies-err.txt ||
+    { cat copies-err.txt; exit 1; }
+done
+cp "$samples/Dunes.jpg" copies/dunes-again.jpg
+"$lumora" make-show --name C --pictures copies --saver saver32/Lumora.scr --replace copies-show 2>copies-err.txt | grep -q "^C: 2 pictures ("
+grep -qF "left out: copies/dunes.jpg: a copy of copies/dunes-again.jpg (the same bytes)" copies-err.txt
+"$lumora" make-show --name C --pictures copies --keep-duplicates --saver saver32/Lumora.scr --replace copies-show |
+  grep -q "^C: 7 pictures ("
+echo "ok: each photo once, unless --keep-duplicates"
 
 # Moving pictures: the keys, and none without the option; a zoom alone is refused.
 "$lumora" make-show --name M --pictures one --motion --motion-zoom 25 --saver saver32/Lumora.scr motion-show >/dev/null
@@ -288,3 +318,27 @@ rm makensis
 echo "ok: without makensis nothing is written"
 fails "--installer copies the show" "$lumora" make-show --name L --pictures one --link --installer l.exe --saver saver32/Lumora.scr l1
 fails "--no-start-menu goes with --installer" "$lumora" make-show --name L --pictures one --no-start-menu --saver saver32/Lumora.scr l2
+
+# What no camera made is left out with --photos-only, and paths matching --exclude in any case;
+# the report says why for each.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+mkdir -p sieve/junk sieve/Screenshots
+convert -size 96x64 gradient:red-blue -quality 90 cam.jpg
+python3 "$here/exif-jpeg.py" cam.jpg sieve/photo.jpg make=Canon model="Canon EOS R6" taken="2024:07:14 05:32:10"
+convert -size 96x64 gradient:blue-red -quality 90 cam2.jpg
+python3 "$here/exif-jpeg.py" cam2.jpg sieve/dated.jpg taken="2023:01:02 10:00:00"
+convert -size 96x64 gradient:green-yellow sieve/drawing.png
+cp sieve/photo.jpg "sieve/Screenshot_20240714-101500.jpg"
+cp sieve/photo.jpg sieve/junk/a.jpg
+cp sieve/photo.jpg sieve/Screenshots/s.jpg
+"$lumora" make-show --name S --pictures sieve --photos-only --exclude 'JUNK/*' --saver saver32/Lumora.scr sieved \
+  >out.txt 2>err.txt
+[ "$(ls sieved/Pictures | sort | tr '\n' ' ')" = "dated.jpg photo.jpg " ] || { ls sieved/Pictures; exit 1; }
+grep -q "Screenshot_20240714-101500.jpg: a screenshot, by its name (--photos-only)" err.txt
+grep -q "Screenshots/s.jpg: a screenshot, by its name" err.txt
+grep -q "drawing.png: no camera made it" err.txt
+grep -q "junk/a.jpg: left out by --exclude JUNK/\*" err.txt
+"$lumora" make-show --name S --pictures sieve --keep-duplicates --saver saver32/Lumora.scr unsieved >/dev/null 2>&1
+[ "$(ls unsieved/Pictures | wc -l)" = 6 ]
+fails "--exclude needs a pattern" "$lumora" make-show --name S --pictures sieve --exclude "" --saver saver32/Lumora.scr x
+echo "ok: --photos-only and --exclude leave out what they say, and say why"

@@ -4,7 +4,8 @@
 # for a show with nothing to show.
 set -euo pipefail
 lumora=$1 samples=$2
-source "$(dirname "${BASH_SOURCE[0]}")/tool-env.sh"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/tool-env.sh"
 
 # Help and version.
 for args in "help" "--help"; do
@@ -176,3 +177,95 @@ for target in deck/deck.002 random.state folder.state; do
 done
 cmp deck/deck.002 kept.002
 echo "ok: --state refuses a file that is not a memory, writing nothing"
+
+# A caption's points are pixels of the screen recorded: at 192 dots an inch its capitals are
+# twice as tall as at 96.
+convert -size 320x240 xc:'#203050' -type truecolor plain.png
+printf '[Set]\r\nStetchImage=1\r\nImageInterval=3\r\n[Caption]\r\nPosition=3\r\nFontName=DejaVu Sans\r\nFontSize=24\r\nFontColor=16777215\r\n[Pictures]\r\n%s/plain.png=1\r\n[captions]\r\nplain.png=HHHH\r\n' "$PWD" >caption.002
+for dpi in 96 192; do
+  rm -rf "dpi$dpi" && mkdir "dpi$dpi"
+  "$lumora" record caption.002 --dpi $dpi --size 640x480 --seconds 2 "dpi$dpi" 2>/dev/null
+  last=$(ls "dpi$dpi" | sort | tail -1)
+  convert "dpi$dpi/$last" -fuzz 20% -fill black +opaque white -trim -format '%h\n' info: >"height$dpi"
+done
+python3 -c '
+a, b = (int(open(f).read()) for f in ("height96", "height192"))
+assert a >= 8 and 1.9 <= b / a <= 2.1, (a, b)
+print(f"ok: captions at 96 and 192 dots an inch: capitals {a} and {b} pixels tall")'
+fails "--dpi takes" "$lumora" record caption.002 --dpi 20 x.gif
+
+# Dates from the photo in the user's words, in the form the show asks for; a camera's
+# boilerplate is no caption; inspect gives each picture's date, place and caption as shown.
+convert -size 64x48 xc:'#336699' plain.jpg
+python3 "$here/exif-jpeg.py" plain.jpg taken.jpg description="OLYMPUS DIGITAL CAMERA" make=OLYMPUS \
+  taken="2024:07:14 05:32:10" offset=+01:00 gps=41.14961,-8.61099
+caption_of() {  # DateFormat [environment...]: the caption inspect gives the photo (parts: $PARTS)
+  local form=$1
+  shift
+  printf '[Set]\r\nImageInterval=3\r\n[Caption]\r\nPosition=3\r\nCaptionFromMetadata=1\r\nDateFormat=%s\r\nCaptionParts=%s\r\n[Pictures]\r\n%s/taken.jpg=1\r\n' \
+    "$form" "${PARTS:-}" "$PWD" >dated.002
+  : >dated.scr
+  env "$@" "$lumora" inspect dated.scr 2>/dev/null >inspected.json
+  python3 -c '
+import json, sys
+p = json.load(sys.stdin)["PictureDetails"][0]
+assert p["Taken"] == "2024-07-14T05:32:10+01:00" and abs(p["Latitude"] - 41.14961) < 1e-4 and abs(p["Longitude"] + 8.61099) < 1e-4, p
+assert p["Place"] == "Porto, Portugal", p
+print(p["Caption"])' <inspected.json
+}
+[ "$(caption_of 0)" = "2024-07-14 05:32" ]
+[ "$(PARTS="place date" caption_of 3)" = "Porto, Portugal · 2024" ]
+[ "$(caption_of 1 LC_ALL=C.UTF-8)" = "14 July 2024" ]
+[ "$(caption_of 2 LC_ALL=C.UTF-8)" = "July 2024" ]
+[ "$(caption_of 3)" = "2024" ]
+# A second locale, compiled here: the month in its words. (The C library loses a few bytes
+# when it loads a locale from LOCPATH, which the leak checker would count against us.)
+if localedef -i de_DE -f UTF-8 "$PWD/de_DE.UTF-8" 2>/dev/null; then
+  printf 'leak:__argz_add_sep\n' >locpath.supp
+  german=(LOCPATH="$PWD" LC_ALL=de_DE.UTF-8 LSAN_OPTIONS=suppressions="$PWD/locpath.supp")
+  [ "$(caption_of 2 "${german[@]}")" = "Juli 2024" ]
+  [ "$(caption_of 1 "${german[@]}")" = "14 Juli 2024" ]
+  echo "ok: dates taken in two locales' words, boilerplate left out"
+else
+  echo "SKIPPED: the German locale cannot be compiled here (no locale sources): dates in one locale only"
+fi
+
+# inspect says of each picture which other it is a copy of: the largest of each photo's copies.
+convert "$samples/Glacier.jpg" -resize 50% small-glacier.jpg
+printf '[Set]\r\nImageInterval=3\r\n[Pictures]\r\n%s/small-glacier.jpg=1\r\n%s/Glacier.jpg=1\r\n%s/Dunes.jpg=1\r\n' \
+  "$PWD" "$samples" "$samples" >copies.002
+: >copies.scr
+"$lumora" inspect copies.scr 2>/dev/null | python3 -c '
+import json, sys
+d = {p["Path"].rsplit("/", 1)[1]: p.get("CopyOf", "").rsplit("/", 1)[-1] for p in json.load(sys.stdin)["PictureDetails"]}
+assert d == {"small-glacier.jpg": "Glacier.jpg", "Glacier.jpg": "", "Dunes.jpg": ""}, d'
+echo "ok: inspect names each copy's photo"
+
+# A show's folder with [Set] PhotosOnly and ExcludePictures: what no camera made (by its name as
+# the folder is listed, by its details when dealt) and what the patterns match never shows.
+mkdir -p sieve
+convert -size 64x48 xc:red -quality 95 red0.jpg
+convert -size 64x48 xc:yellow -quality 95 yellow0.jpg
+convert -size 64x48 xc:blue -quality 95 blue0.jpg
+python3 "$here/exif-jpeg.py" red0.jpg sieve/red.jpg make=Canon taken="2024:07:14 05:32:10"
+python3 "$here/exif-jpeg.py" yellow0.jpg sieve/yellow.jpg make=Canon
+python3 "$here/exif-jpeg.py" blue0.jpg sieve/Screenshot_20240714.jpg make=Canon
+convert -size 64x48 xc:lime -type truecolor sieve/green.png
+colours_shown() {  # PhotosOnly ExcludePictures: the colours the frames show
+  printf '[Set]\r\nImageInterval=1\r\nStetchImage=1\r\nRandomImage=1\r\nPhotosOnly=%s\r\nExcludePictures=%s\r\n[Pictures]\r\n%s/sieve/=1\r\n' \
+    "$1" "$2" "$PWD" >sieved.002
+  rm -rf sframes && mkdir sframes
+  "$lumora" record sieved.002 --size 32x24 --seconds 16 sframes 2>/dev/null
+  for f in sframes/*.bmp; do convert "$f" -gravity center -crop 4x4+0+0 +repage -scale 1x1! \
+    -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n' info:; done |
+    awk '{ c = "other" }
+         $1 > 200 && $2 < 60 && $3 < 60 { c = "red" }   $1 < 60 && $2 > 200 && $3 < 60 { c = "lime" }
+         $1 > 200 && $2 > 200 && $3 < 60 { c = "yellow" } $1 < 60 && $2 < 60 && $3 > 200 { c = "blue" }
+         { print c }' | sort -u | tr '\n' ' '
+}
+shown=$(colours_shown 1 'y*')
+case "$shown" in *"red"*) ;; *) echo "FAILED: the photo was not shown: $shown"; exit 1 ;; esac
+case "$shown" in *lime*|*yellow*|*blue*) echo "FAILED: shown despite the sieve: $shown"; exit 1 ;; esac
+shown=$(colours_shown 0 '')
+case "$shown" in *lime*) ;; *) echo "FAILED: without the keys the drawing did not show: $shown"; exit 1 ;; esac
+echo "ok: a show's folder leaves out what no camera made and what its patterns match"

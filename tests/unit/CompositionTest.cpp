@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PixelTestSupport.h"
+#include "pictures/CaptionLook.h"
 #include "pictures/Composition.h"
+#include "pictures/MovingPicture.h"
+#include "pictures/PortraitFill.h"
 #include "pictures/Resample.h"
 #include "platform/posix/FreeTypeText.h"
 #include "slideshow/Random.h"
@@ -188,10 +193,12 @@ TEST(CaptionLayer, LaidOverAPictureIsTheCaptionDrawnThere) {
   FreeTypeText smooth;
   for (TextRenderer* text : std::initializer_list<TextRenderer*>{&block, &smooth})
     for (uint8_t position : {1, 2, 3, 4, 5})
-      for (int32_t x : {20, 150}) {
+      for (int32_t x : {20, 150})
+        for (uint8_t effect : {kCaptionPlain, kCaptionShadow, kCaptionOutline, kCaptionBand}) {
         Composition c;
         c.CaptionText = "Harbour at dusk";
         c.CaptionFont = TFont{"DejaVu Sans", 14, 0x30C0F0, false, true, false, false};
+        c.CaptionEffect = effect;
         c.CaptionPosition = position;
         c.CaptionX = x;
         c.CaptionY = 70;
@@ -200,18 +207,140 @@ TEST(CaptionLayer, LaidOverAPictureIsTheCaptionDrawnThere) {
         int32_t tw = 0, th = 0;
         text->Measure(c.CaptionFont, c.CaptionText, tw, th);
         const Point at = CaptionOrigin(c, 160, 90, tw, th);
-        text->Draw(drawn, at.X, at.Y, c.CaptionFont, c.CaptionText);
+        DrawCaptionText(drawn, at.X, at.Y, tw, th, c.CaptionFont, c.CaptionText, effect, *text);
         const CaptionLayer layer = MakeCaptionLayer(c, 160, 90, text);
         Bitmap laid = picture;
         DrawCaptionLayer(laid, layer);
         ASSERT_FALSE(drawn.SameContent(picture));
         for (int y = 0; y < 90; ++y)
           for (int i = 0; i < 3 * 160; ++i)
-            ASSERT_LE(std::abs(laid.Row(y)[i] - drawn.Row(y)[i]), text == &block ? 0 : 1)
-                << int(position) << " " << x << " at byte " << i << " row " << y;
+            ASSERT_LE(std::abs(laid.Row(y)[i] - drawn.Row(y)[i]), text == &block && effect == kCaptionPlain ? 0 : 2)
+                << int(position) << " " << x << " effect " << int(effect) << " at byte " << i << " row " << y;
       }
   Composition none;
   EXPECT_TRUE(MakeCaptionLayer(none, 160, 90, &block).Empty());
+}
+
+// A portrait on a landscape surface: with PortraitMode 1 the bars are a blurred, darkened fill
+// made from the picture itself (no trace of the colour, darker than the picture, smooth), the
+// picture itself untouched in the middle; a picture that covers the surface gets no fill.
+TEST(PortraitFill, BarsBecomeABlurredDarkenedFillOfThePicture) {
+  Bitmap portrait(90, 160);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 90; ++x) portrait.SetPixel(x, y, TColor(((y * 255 / 160) << 8) | (x * 255 / 90) | 0x400000));
+  for (uint8_t mode : {0, 1}) {
+    Composition c;
+    c.FitPictures = c.FitAlways = true;
+    c.PortraitMode = mode;
+    Bitmap shown = portrait;
+    ComposeLoadedPicture(shown, c, 320, 180, 0x0000FF, nullptr);
+    const int left = (shown.Width() - 101) / 2;  // the fitted picture: 101 x 180
+    const TColor bar = shown.Pixel(5, 90);
+    if (mode == 0) {
+      EXPECT_EQ(shown.Width(), 101);  // the surface shows its colour around the picture
+      continue;
+    }
+    EXPECT_NE(bar, 0x0000FFu);
+    // Darker than the picture beside it, and smooth: neighbours differ by a few levels only.
+    const TColor inside = shown.Pixel(left + 50, 90);
+    auto sum = [](TColor p) { return int(p & 0xFF) + int(p >> 8 & 0xFF) + int(p >> 16 & 0xFF); };
+    EXPECT_LT(sum(bar), sum(inside));
+    for (int x = 1; x < left - 1; ++x)
+      EXPECT_LE(std::abs(sum(shown.Pixel(x, 90)) - sum(shown.Pixel(x - 1, 90))), 12) << x;
+    Bitmap fitted = portrait;
+    FitPicture(fitted, 320, 180, true);
+    for (int y = 0; y < 180; y += 7)
+      for (int x = 0; x < fitted.Width(); x += 5) ASSERT_EQ(shown.Pixel(left + x, y), fitted.Pixel(x, y));
+  }
+  Composition fill;
+  fill.FitPictures = fill.FitAlways = true;
+  fill.PortraitMode = 1;
+  Bitmap wide(320, 180, 0x123456);
+  ComposeLoadedPicture(wide, fill, 320, 180, 0x0000FF, nullptr);
+  EXPECT_TRUE(wide.SameContent(Bitmap(320, 180, 0x123456)));
+  // Nothing is written where the picture will go.
+  const Bitmap made = BlurredFill(portrait, 320, 180, Rect{100, 0, 220, 180});
+  EXPECT_NE(made.Pixel(99, 90), made.Pixel(100, 90));
+  EXPECT_TRUE(FarInShape(9, 16, 16, 9) && FarInShape(16, 9, 9, 16) && FarInShape(1, 1, 16, 9));
+  EXPECT_FALSE(FarInShape(4, 3, 16, 9) || FarInShape(3, 2, 16, 9) || FarInShape(16, 10, 16, 9));
+}
+
+// With pan and zoom, a portrait over the fill moves within its fitted place; without the fill
+// (and a 4:3 picture with it) it fills the screen, cut to its shape, as before.
+TEST(PortraitFill, AMovingPortraitStaysWholeOverTheFill) {
+  struct Case {
+    int32_t pw, ph;
+    uint8_t mode;
+    bool whole;
+  } const cases[] = {{90, 160, 1, true}, {90, 160, 0, false}, {160, 120, 1, false}};
+  for (const Case& k : cases) {
+    Composition c;
+    c.FitPictures = c.FitAlways = true;
+    c.PortraitMode = k.mode;
+    Bitmap first;
+    const auto m = MakeMovingPicture(Bitmap(k.pw, k.ph, 0x80C0E0), LoadedSize{k.pw, k.ph, {}, {}, {}, {}, {}}, c, 320,
+                                     180, 0x0000FF, nullptr, MotionSettings{true, 12, true}, 7, 6000, first);
+    const Rect place = m->Path.Destination();
+    EXPECT_EQ(place != (Rect{0, 0, 320, 180}), k.whole) << k.pw << "x" << k.ph << " mode " << int(k.mode);
+    if (k.whole) {
+      EXPECT_EQ(place.Height(), 180);
+      EXPECT_NE(first.Pixel(3, 90), 0x0000FFu);  // the fill, not the colour
+    }
+  }
+}
+
+// A caption can be read on any photo: the letters against what lies right around them (within
+// two pixels) keep a contrast ratio of 4.5:1 or more with a shadow, an outline or a band, on a
+// white, a black and a busy photo, for light text and for dark; without any, white letters on
+// white are lost.
+double Luminance(const uint8_t* bgr) {
+  auto linear = [](uint8_t v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(bgr[2]) + 0.7152 * linear(bgr[1]) + 0.0722 * linear(bgr[0]);
+}
+
+double CaptionContrast(const Bitmap& photo, TColor colour, uint8_t effect) {
+  FreeTypeText text;
+  const TFont font{"DejaVu Sans", 22, colour, true, false, false, false};
+  const std::string words = "Porto, July 2024";
+  int32_t tw = 0, th = 0;
+  text.Measure(font, words, tw, th);
+  Bitmap shown = photo, letters(photo.Width(), photo.Height(), 0);
+  DrawCaptionText(shown, 12, 20, tw, th, font, words, effect, text);
+  TFont white = font;
+  white.Colour = 0xFFFFFF;
+  text.Draw(letters, 12, 20, white, words);
+  auto covered = [&](int x, int y) { return letters.Row(y)[3 * x + 1]; };
+  double around = 0;
+  int n = 0;
+  for (int y = 2; y < photo.Height() - 2; ++y)
+    for (int x = 2; x < photo.Width() - 2; ++x) {
+      if (covered(x, y) != 0) continue;
+      bool near = false;
+      for (int dy = -2; dy <= 2 && !near; ++dy)
+        for (int dx = -2; dx <= 2 && !near; ++dx) near = covered(x + dx, y + dy) > 128;
+      if (!near) continue;
+      around += Luminance(shown.Row(y) + 3 * x);
+      ++n;
+    }
+  const uint8_t bgr[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
+  const double l = Luminance(bgr), a = around / std::max(n, 1);
+  return (std::max(l, a) + 0.05) / (std::min(l, a) + 0.05);
+}
+
+TEST(CaptionLook, ShadowOutlineAndBandKeepTheTextReadableOnAnyPhoto) {
+  Bitmap white(360, 70, 0xFFFFFF), black(360, 70, 0), busy(360, 70);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 360; ++x) busy.SetPixel(x, y, TColor(((x * 7919 + y * 104729) * 2654435761u) >> 8 & 0xFFFFFF));
+  for (TColor colour : {TColor(0xFFFFFF), TColor(0x202020)})
+    for (uint8_t effect : {kCaptionShadow, kCaptionOutline, kCaptionBand})
+      for (const Bitmap* photo : {&white, &black, &busy})
+        EXPECT_GE(CaptionContrast(*photo, colour, effect), 4.5)
+            << "effect " << int(effect) << " colour " << colour << " photo " << (photo == &white ? "white" : photo == &black ? "black" : "busy");
+  EXPECT_LT(CaptionContrast(white, 0xFFFFFF, kCaptionPlain), 1.5);
+  EXPECT_LT(CaptionContrast(black, 0x202020, kCaptionPlain), 1.5);
 }
 
 // Captions cost what their visible part costs: a size above the largest screen's letters is

@@ -173,11 +173,11 @@ TEST(ConfigModel, NoUserSettingAndHiddenVendorText) {
   TSaverSetting s = Typical();
   s.NoUserSetting = true;
   ConfigDialogState withReadme = ShowConfig(s, std::string("Line one\nLine two\r\nLine three"));
-  EXPECT_EQ(withReadme.TabVisible, (std::array<bool, kTabCount>{false, false, true, false}));
+  EXPECT_EQ(withReadme.TabVisible, (std::array<bool, kTabCount>{false, false, true, false, false}));
   EXPECT_EQ(withReadme.ActiveTab, kTabReadme);
   EXPECT_EQ(withReadme.Readme, "Line one\r\nLine two\r\nLine three");
   ConfigDialogState without = ShowConfig(s, std::nullopt);
-  EXPECT_EQ(without.TabVisible, (std::array<bool, kTabCount>{false, false, false, false}));
+  EXPECT_EQ(without.TabVisible, (std::array<bool, kTabCount>{false, false, false, false, false}));
   EXPECT_EQ(without.ActiveTab, -1);
 
   s.NoUserSetting = false;
@@ -186,7 +186,7 @@ TEST(ConfigModel, NoUserSettingAndHiddenVendorText) {
   ConfigDialogState hidden = ShowConfig(s, std::nullopt);
   EXPECT_FALSE(hidden.PoweredByVisible);
   EXPECT_FALSE(hidden.CaptionLabelVisible);
-  EXPECT_EQ(hidden.TabVisible, (std::array<bool, kTabCount>{true, true, true, true}));
+  EXPECT_EQ(hidden.TabVisible, (std::array<bool, kTabCount>{true, true, true, true, true}));
 }
 
 // The tab of our own keys: each control shows the key as the show reads it (its default when
@@ -207,12 +207,20 @@ TEST(ConfigModel, OwnKeysAreWrittenOnlyWhenTheirControlChanged) {
       {"Motion", "Set", [](ConfigDialogState& d) { d.Motion = true; }, "1"},
       {"MotionZoom", "Set", [](ConfigDialogState& d) { d.MotionZoom = 30; }, "30"},
       {"MotionFill", "Set", [](ConfigDialogState& d) { d.MotionFill = false; }, "0"},
+      {"TextEffect", "Caption", [](ConfigDialogState& d) { d.TextEffect = 3; }, "3"},
+      {"DateFormat", "Caption", [](ConfigDialogState& d) { d.DateFormat = 2; }, "2"},
+      {"PortraitMode", "Set", [](ConfigDialogState& d) { d.PortraitFill = true; }, "1"},
+      {"CaptionParts", "Caption", [](ConfigDialogState& d) { d.CaptionParts = 1; }, "place,date"},
+      {"PhotosOnly", "Set", [](ConfigDialogState& d) { d.PhotosOnly = true; }, "1"},
+      {"ExcludePictures", "Set", [](ConfigDialogState& d) { d.ExcludePictures = "*.png;WA*"; }, "*.png;WA*"},
+      {"EachPhotoOnce", "Set", [](ConfigDialogState& d) { d.EachPhotoOnce = true; }, "1"},
       {nullptr, nullptr, [](ConfigDialogState&) {}, nullptr},  // nothing changed
       // Changed and changed back: as it was.
       {nullptr, nullptr, [](ConfigDialogState& d) { d.Motion = true; d.Motion = false; }, nullptr},
   };
   const char* const own[] = {"MonitorLayout", "CaptionFromMetadata", "RememberOrder", "Motion", "MotionZoom",
-                             "MotionFill"};
+                             "MotionFill", "TextEffect", "DateFormat", "PortraitMode", "CaptionParts",
+                             "PhotosOnly", "ExcludePictures", "EachPhotoOnce"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key ? c.key : "none");
     test::MemoryFileSystem files;
@@ -228,12 +236,17 @@ TEST(ConfigModel, OwnKeysAreWrittenOnlyWhenTheirControlChanged) {
     EXPECT_FALSE(opened.MotionBoxesEnabled);
     EXPECT_EQ(opened.MotionZoom, 12);
     EXPECT_TRUE(opened.MotionFill);
+    EXPECT_EQ(opened.TextEffect, 0);
+    EXPECT_EQ(opened.DateFormat, 0);
+    EXPECT_FALSE(opened.PortraitFill);
     ConfigDialogState state = opened;
     c.change(state);
     ASSERT_TRUE(SaveSettings(s, data, StoreConfig(opened, state, s)));
     IniFile saved(files, kData);
     for (const char* key : own) {
-      const char* section = std::string(key) == "CaptionFromMetadata" ? "Caption" : "Set";
+      const std::string k = key;
+      const char* section =
+          k == "CaptionFromMetadata" || k == "TextEffect" || k == "DateFormat" || k == "CaptionParts" ? "Caption" : "Set";
       if (c.key && std::string(key) == c.key)
         EXPECT_EQ(saved.ReadValue(section, key), std::optional<std::string>(c.written));
       else
@@ -265,6 +278,21 @@ TEST(ConfigModel, OwnKeysShowTheValueTheShowUses) {
   EXPECT_FALSE(state.MotionBoxesEnabled);
   ASSERT_EQ(StoreConfig(opened, state, stored).size(), 1u);
   EXPECT_FALSE(stored.Motion);
+  // What a caption says: the file's words in any case and spacing; a choice the list lacks is
+  // none of its entries and stays as the file has it until another is chosen.
+  for (const auto& [parts, entry] : std::vector<std::pair<const char*, int>>{
+           {"", 0}, {"Place, Date", 1}, {" date place", 2}, {"place", -1}, {"weather", -1}}) {
+    s.CaptionParts = parts;
+    EXPECT_EQ(ShowConfig(s, std::nullopt).CaptionParts, entry) << parts;
+  }
+  opened = ShowConfig(s, std::nullopt);
+  stored = s;
+  EXPECT_TRUE(StoreConfig(opened, opened, stored).empty());
+  EXPECT_EQ(stored.CaptionParts, "weather");
+  state = opened;
+  state.CaptionParts = 4;
+  ASSERT_EQ(StoreConfig(opened, state, stored).size(), 1u);
+  EXPECT_EQ(stored.CaptionParts, "description,place,date");
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ struct SurfaceFixture : ::testing::Test {
     Bitmap photo(2 * w + 80, (2 * w + 80) * 3 / 4, 0x606060);
     photo.FillRect(photo.Width() / 2, photo.Height() / 3, photo.Width() / 2 + 10, photo.Height() / 3 + 10, 0xFFFFFF);
     Composition c;
-    return MakeMovingPicture(photo, LoadedSize{photo.Width(), photo.Height(), {}, {}}, c, w, h, 0, nullptr,
+    return MakeMovingPicture(photo, LoadedSize{photo.Width(), photo.Height(), {}, {}, {}, {}, {}}, c, w, h, 0, nullptr,
                              MotionSettings{true, zoom, true}, 3, ms, first);
   }
   std::vector<int> Expected(int from, int to, int step) {

@@ -2,6 +2,7 @@
 
 #include "MemoryFileSystem.h"
 #include "settings/MediaLists.h"
+#include "settings/PictureNames.h"
 
 namespace lumora {
 namespace {
@@ -149,6 +150,34 @@ TEST_F(MediaFixture, LargeFolderAndSectionLoadCompletely) {
   Items items = Load(MediaKind::Pictures, text);
   EXPECT_EQ(items.size(), 20000u);
   EXPECT_EQ(items[10000], "C:\\Big\\p1.jpg");  // the folder adds only the odd ones
+}
+
+// Patterns the user gives to leave pictures out: any case, either separator, stars that cross
+// folders; and screenshots known by their names in the languages phones and systems use.
+TEST(PictureNames, PatternsAndScreenshotNames) {
+  struct Glob {
+    const char* path;
+    const char* pattern;
+    bool matches;
+  } const globs[] = {
+      {"Holiday/IMG_0001.JPG", "*.jpg", true},       {"Holiday\\IMG_0001.JPG", "holiday/*", true},
+      {"WhatsApp/Media/a.jpg", "whatsapp/*", true},   {"Holiday/WhatsApp/a.jpg", "whatsapp/*", false},
+      {"Holiday/WhatsApp/a.jpg", "*/whatsapp/*", true}, {"a.jpeg", "*.jpg", false},
+      {"IMG_0001.jpg", "IMG_????.jpg", true},        {"IMG_01.jpg", "IMG_????.jpg", false},
+      {"x", "***", true},                             {"", "*", true},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*a*a*c", false},
+  };
+  for (const Glob& g : globs) EXPECT_EQ(MatchesGlob(g.path, g.pattern), g.matches) << g.path << " ~ " << g.pattern;
+  struct Name {
+    const char* path;
+    bool screenshot;
+  } const names[] = {
+      {"Pictures/Screenshots/IMG_2024.png", true}, {"Screenshot_20240714-101500.png", true},
+      {"Screen Shot 2024-07-14 at 10.15.00.png", true}, {"Bildschirmfoto 2024-07-14 um 10.15.00.png", true},
+      {"Capture d\xe2\x80\x99\xc3\xa9" "cran 2024-07-14.png", true}, {"DCIM/IMG_1234.HEIC", false},
+      {"Holiday/screenshot-of-the-beach-bar-menu.jpg", true}, {"Holiday/Screens/beach.jpg", false},
+  };
+  for (const Name& n : names) EXPECT_EQ(NamedAsScreenshot(n.path), n.screenshot) << n.path;
 }
 
 }  // namespace

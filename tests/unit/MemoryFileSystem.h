@@ -64,6 +64,11 @@ class MemoryFileSystem final : public FileSystem {
     AddFile(path, content);
     return true;
   }
+  bool AppendToFile(const std::string& path, const std::string& bytes) override {
+    if (readOnly_.count(Key(path))) return false;
+    AddFile(path, (FileExists(path) ? Content(path) : std::string()) + bytes);
+    return true;
+  }
 
  private:
   static std::string WithSlash(std::string p) {

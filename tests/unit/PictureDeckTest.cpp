@@ -62,6 +62,32 @@ TEST(PictureDeck, TheCheapestOfTheNextCardsIsDealtAndOnePictureIsDealtAlways) {
   EXPECT_EQ(none.Deal(nullptr), "");
 }
 
+// What the pictures shown in a round look like is kept for that round only: a new deck, or a
+// new round of a list, forgets it.
+TEST(PictureDeck, LooksOfTheRoundAreForgottenWithIt) {
+  PictureLook look;
+  look.Width = 4, look.Height = 3;
+  std::fill(std::begin(look.Grey), std::end(look.Grey), 90);
+  PictureLook other = look;
+  std::fill(std::begin(other.Grey), std::begin(other.Grey) + 128, 200);
+  PictureDeck deck(3);
+  deck.SetPictures(Names(2));
+  EXPECT_FALSE(deck.LooksLikeOneShown(look));
+  const std::string first = deck.Deal(nullptr);
+  deck.Shown(first);
+  deck.ShownLooking(first, look);
+  deck.ShownLooking(first, PictureLook{});  // a look not taken is none
+  EXPECT_TRUE(deck.LooksLikeOneShown(look));
+  EXPECT_FALSE(deck.LooksLikeOneShown(other));
+  deck.Shown(deck.Deal(nullptr));
+  EXPECT_TRUE(deck.LooksLikeOneShown(look));
+  deck.Deal(nullptr);  // the deck is dealt out: a new one begins
+  EXPECT_FALSE(deck.LooksLikeOneShown(look));
+  deck.ShownLooking(first, look);
+  deck.NewRoundOfLooks();
+  EXPECT_FALSE(deck.LooksLikeOneShown(look));
+}
+
 TEST(PictureDeck, PicturesNewToTheDeckComeBeforeAnyRepeat) {
   PictureDeck deck(9);
   deck.SetPictures(Names(6));
@@ -146,6 +172,62 @@ TEST(DeckMemory, StartsGoOnWithTheDeckAndADamagedFileMeansAFreshOne) {
   EXPECT_EQ(Show(deck, 12).size(), 12u);
   deck.Save();
   EXPECT_EQ(files.Content(file), "damaged");
+}
+
+// The looks of a round are kept beside the memory, so that a copy of a photo shown before the
+// show last ended is known too: appended a picture at a time; a record cut short (a full disk)
+// ends what is read and the file is written anew; another show's file, or the looks of a round
+// that has ended, are not taken up.
+TEST(DeckMemory, LooksOfTheRoundAreKeptAcrossStarts) {
+  test::MemoryFileSystem files;
+  const std::string file = "C:\\state\\show.deck", looks = "C:\\state\\show.looks";
+  EXPECT_EQ(LooksFileName(file), looks);
+  const uint64_t show = NameHash("C:\\show\\show.002");
+  const auto lookOf = [](int k) {  // looks no two of which are copies
+    PictureLook l;
+    l.Width = 4, l.Height = 3;
+    std::fill(std::begin(l.Mean), std::end(l.Mean), static_cast<uint8_t>(20 + 40 * k));
+    std::fill(std::begin(l.Grey), std::end(l.Grey), static_cast<uint8_t>(20 + 40 * k));
+    return l;
+  };
+  // Starts the show again and shows a picture a look given; says which looks it knew first.
+  const auto start = [&](std::vector<int> show_, std::vector<int> ask) {
+    PictureDeck deck(11);
+    deck.SetPictures(Names(5));
+    deck.Remember(files, file, show);
+    std::string known;
+    for (int k : ask) known += deck.LooksLikeOneShown(lookOf(k)) ? '1' : '0';
+    for (int k : show_) {
+      const std::string p = deck.Deal(nullptr);
+      deck.Shown(p);
+      deck.ShownLooking(p, lookOf(k));
+    }
+    deck.Save();
+    return known;
+  };
+  const size_t head = 16, record = 8 + 4 + 4 + 3 + 256 + 8;
+  EXPECT_EQ(start({0, 1}, {0}), "0");
+  EXPECT_EQ(start({2}, {0, 1, 2, 3}), "1100");
+  EXPECT_EQ(files.Content(looks).size(), head + 3 * record);
+  const size_t replaced = files.replaceCalls;
+  EXPECT_EQ(start({3}, {2, 3}), "10");
+  EXPECT_EQ(files.replaceCalls - replaced, 1u);  // the memory once; the look appended
+  // The last record cut short: the three before it are known, and the file is made whole.
+  files.AddFile(looks, files.Content(looks).substr(0, head + 3 * record + 100));
+  EXPECT_EQ(start({}, {0, 1, 2, 3}), "1110");
+  EXPECT_EQ(files.Content(looks).size(), head + 3 * record + 100);  // nothing shown: nothing written
+  // Another show's looks are none of this one's.
+  const std::string ours = files.Content(looks);
+  std::string foreign = ours;
+  foreign[8] ^= 1;
+  files.AddFile(looks, foreign);
+  EXPECT_EQ(start({}, {0, 1, 2}), "000");
+  files.AddFile(looks, ours);
+  // The fifth picture ends the round; the next deal begins a new one, which knows none of them.
+  EXPECT_EQ(start({4}, {0}), "1");
+  EXPECT_EQ(start({0}, {0, 4}), "11");  // the new round has begun: only its first look is kept
+  EXPECT_EQ(files.Content(looks).size(), head + record);
+  EXPECT_EQ(start({}, {0, 4}), "10");
 }
 
 // A memory is read no further than a deck of the list's size can reach: a file longer than
@@ -298,6 +380,24 @@ TEST(PictureListing, AnEndedDeckStopsItsListingWithinAName) {
     end.join();
     EXPECT_LT(files.read, kNames / 3) << kind << ": " << files.read << " names read, the end waiting for them";
   }
+}
+
+// A folder's sieve leaves out what its patterns match and, for photos only, screenshots by name,
+// in the first listing and in those after.
+TEST(PictureListing, AFoldersSieveLeavesOutWhatItMatches) {
+  test::MemoryFileSystem files;
+  for (const char* name : {"a.jpg", "b.JPG", "IMG-20240101-WA0001.jpg", "Screenshot_20240714.png", "c.png"})
+    files.AddFile(std::string("C:\\lib\\") + name);
+  PictureDeck deck(5);
+  deck.ListInBackground(files, {{"C:\\lib\\", true, FolderSieve::Of(" *-wa*.jpg ; c.*", true)}}, false);
+  ASSERT_TRUE(test::Eventually([&] { return !deck.Listing(); }));
+  files.AddFile("C:\\lib\\IMG-20240102-WA0002.jpg");
+  files.AddFile("C:\\lib\\d.jpg");
+  deck.ListAgain();
+  ASSERT_TRUE(test::Eventually([&] { return deck.Pictures() == 3; }));
+  std::set<std::string> listed;
+  for (size_t i = 0; i < deck.ListLength(); ++i) listed.insert(deck.ListAt(i));
+  EXPECT_EQ(listed, (std::set<std::string>{"C:\\lib\\a.jpg", "C:\\lib\\b.JPG", "C:\\lib\\d.jpg"}));
 }
 
 TEST(PictureListing, PicturesAddedWhileTheShowRunsComeBeforeAnyRepeat) {

@@ -483,5 +483,55 @@ TEST(Metadata, DescriptionAndDateTaken) {
   EXPECT_FALSE(ReadExif(test::MakeExif(1, {}, "2024:13:01 00:00:00")).Taken.Valid());
 }
 
+// What cameras and programs write where the user wrote nothing never becomes a caption; the
+// user's own words do, even short ones.
+TEST(Metadata, CameraBoilerplateIsNoDescription) {
+  struct Case {
+    const char* description;
+    bool boilerplate;
+  } const cases[] = {
+      {"OLYMPUS DIGITAL CAMERA         ", true}, {"SONY DSC", true}, {"default", true}, {"", true}, {"   ", true},
+      {"DCIM\\100MEDIA", true}, {"DSC_0012", true}, {"IMG-20240714-WA0003", false}, {"IMG_2024", true},
+      {"Canon PowerShot A95", true}, {"PowerShot A95", true}, {"2024-07-14", true}, {"<>", true},
+      {"KONICA MINOLTA DIGITAL CAMERA", true}, {"Exif_JPEG_PICTURE", true},
+      {"Harbour at dawn", false}, {"Mum", false}, {"Canon Rock, Oregon", false}, {"Porto 2024", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsCameraBoilerplate(c.description, "Canon", "Canon PowerShot A95"), c.boilerplate) << c.description;
+  test::ExifFields f;
+  f.Description = "OLYMPUS DIGITAL CAMERA";
+  f.Taken = "2024:07:14 05:32:10";
+  EXPECT_EQ(ReadExif(test::MakeExif(f)).Description, "");
+}
+
+TEST(Metadata, CameraOffsetAndPlaceTaken) {
+  test::ExifFields f;
+  f.Make = "Fujifilm";
+  f.Model = "X-T5";
+  f.Taken = "2024:07:14 05:32:10";
+  f.Offset = "-05:30";
+  f.Position = true;
+  f.Latitude = 41.14961;  // Porto
+  f.Longitude = -8.61099;
+  for (bool big : {false, true}) {
+    f.BigEndian = big;
+    const ExifFacts facts = ReadExif(test::MakeExif(f));
+    EXPECT_EQ(facts.Make, "Fujifilm");
+    EXPECT_EQ(facts.Model, "X-T5");
+    EXPECT_TRUE(facts.Taken.HasOffset);
+    EXPECT_EQ(facts.Taken.OffsetMinutes, -330);
+    EXPECT_EQ(facts.Taken.Hour, 5);
+    ASSERT_TRUE(facts.Place.Known);
+    EXPECT_NEAR(facts.Place.Latitude, 41.14961, 1e-5);
+    EXPECT_NEAR(facts.Place.Longitude, -8.61099, 1e-5);
+  }
+  // A phone without a fix writes 0, 0; no offset, no place.
+  f.Latitude = f.Longitude = 0;
+  f.Offset = "";
+  const ExifFacts none = ReadExif(test::MakeExif(f));
+  EXPECT_FALSE(none.Place.Known);
+  EXPECT_FALSE(none.Taken.HasOffset);
+}
+
 }  // namespace
 }  // namespace lumora

@@ -1,5 +1,6 @@
 #include "PictureWriters.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,26 +185,39 @@ std::string MakeJpeg(const Bitmap& picture, const std::string& exif, const std::
 }
 
 std::string MakeExif(int orientation, const std::string& description, const std::string& taken, bool bigEndian) {
+  ExifFields f;
+  f.Orientation = orientation;
+  f.Description = description;
+  f.Taken = taken;
+  f.BigEndian = bigEndian;
+  return MakeExif(f);
+}
+
+std::string MakeExif(const ExifFields& f) {
   struct Entry {
     uint16_t Tag, Type;
-    std::string Ascii;  // type 2
-    uint32_t Value;     // types 3 and 4
+    std::string Ascii;              // type 2
+    uint32_t Value = 0;             // types 3 and 4
+    std::vector<uint32_t> Ratios{};  // type 5: numerator, denominator, ...
   };
-  auto put16 = [bigEndian](std::string& s, size_t at, uint16_t v) {
-    s[at] = char(bigEndian ? v >> 8 : v);
-    s[at + 1] = char(bigEndian ? v : v >> 8);
+  const bool big = f.BigEndian;
+  auto put16 = [big](std::string& s, size_t at, uint16_t v) {
+    s[at] = char(big ? v >> 8 : v);
+    s[at + 1] = char(big ? v : v >> 8);
   };
-  auto put32 = [bigEndian](std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (bigEndian ? 24 - 8 * i : 8 * i));
+  auto put32 = [big](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (big ? 24 - 8 * i : 8 * i));
   };
-  // Lays out one IFD at `at` with its out-of-line strings after it; returns the end.
-  auto writeIfd = [&](std::string& s, size_t at, const std::vector<Entry>& entries) {
+  // Lays out one IFD at `at` with its out-of-line values after it; returns the end, and where
+  // each entry's value field is.
+  auto writeIfd = [&](std::string& s, size_t at, const std::vector<Entry>& entries, std::vector<size_t>& fields) {
     size_t extra = at + 2 + 12 * entries.size() + 4;
     s.resize(extra);
     put16(s, at, uint16_t(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
       const Entry& e = entries[i];
       const size_t p = at + 2 + 12 * i;
+      fields.push_back(p + 8);
       put16(s, p, e.Tag);
       put16(s, p + 2, e.Type);
       if (e.Type == 2) {
@@ -216,6 +230,12 @@ std::string MakeExif(int orientation, const std::string& description, const std:
           s += text;
           extra = s.size();
         }
+      } else if (e.Type == 5) {
+        put32(s, p + 4, uint32_t(e.Ratios.size() / 2));
+        put32(s, p + 8, uint32_t(extra));
+        s.resize(extra + 4 * e.Ratios.size());
+        for (size_t k = 0; k < e.Ratios.size(); ++k) put32(s, extra + 4 * k, e.Ratios[k]);
+        extra = s.size();
       } else {
         put32(s, p + 4, 1);
         if (e.Type == 3) put16(s, p + 8, uint16_t(e.Value));
@@ -224,15 +244,35 @@ std::string MakeExif(int orientation, const std::string& description, const std:
     }
     return extra;
   };
-  std::string s = bigEndian ? std::string("MM\0*\0\0\0\x08", 8) : std::string("II*\0\x08\0\0\0", 8);
-  std::vector<Entry> ifd0;
-  if (!description.empty()) ifd0.push_back({0x010E, 2, description, 0});
-  if (orientation) ifd0.push_back({0x0112, 3, {}, uint32_t(orientation)});
-  if (!taken.empty()) ifd0.push_back({0x8769, 4, {}, 0});  // the EXIF IFD, placed below
-  size_t end = writeIfd(s, 8, ifd0);
-  if (!taken.empty()) {
-    put32(s, 8 + 2 + 12 * (ifd0.size() - 1) + 8, uint32_t(end));
-    writeIfd(s, end, {{0x9003, 2, taken, 0}});
+  auto degrees = [](double v) {
+    v = std::abs(v);
+    const uint32_t d = uint32_t(v), m = uint32_t((v - d) * 60);
+    const uint32_t hundredths = uint32_t(std::lround(((v - d) * 60 - m) * 60 * 100));
+    return std::vector<uint32_t>{d, 1, m, 1, hundredths, 100};
+  };
+  std::string s = big ? std::string("MM\0*\0\0\0\x08", 8) : std::string("II*\0\x08\0\0\0", 8);
+  std::vector<Entry> ifd0, exif, gps;
+  if (!f.Description.empty()) ifd0.push_back({0x010E, 2, f.Description, 0, {}});
+  if (!f.Make.empty()) ifd0.push_back({0x010F, 2, f.Make, 0, {}});
+  if (!f.Model.empty()) ifd0.push_back({0x0110, 2, f.Model, 0, {}});
+  if (f.Orientation) ifd0.push_back({0x0112, 3, {}, uint32_t(f.Orientation), {}});
+  if (!f.Taken.empty()) exif.push_back({0x9003, 2, f.Taken, 0, {}});
+  if (!f.Offset.empty()) exif.push_back({0x9011, 2, f.Offset, 0, {}});
+  if (f.Position) {
+    gps.push_back({0x0001, 2, f.Latitude < 0 ? "S" : "N", 0, {}});
+    gps.push_back({0x0002, 5, {}, 0, degrees(f.Latitude)});
+    gps.push_back({0x0003, 2, f.Longitude < 0 ? "W" : "E", 0, {}});
+    gps.push_back({0x0004, 5, {}, 0, degrees(f.Longitude)});
+  }
+  if (!exif.empty()) ifd0.push_back({0x8769, 4, {}, 0, {}});  // the sub-IFDs, placed below
+  if (!gps.empty()) ifd0.push_back({0x8825, 4, {}, 0, {}});
+  std::vector<size_t> fields, ignored;
+  size_t end = writeIfd(s, 8, ifd0, fields);
+  size_t pointer = fields.size() - (!exif.empty()) - (!gps.empty());
+  for (const std::vector<Entry>* sub : {&exif, &gps}) {
+    if (sub->empty()) continue;
+    put32(s, fields[pointer++], uint32_t(end));
+    end = writeIfd(s, end, *sub, ignored);
   }
   return s;
 }

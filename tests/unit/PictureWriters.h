@@ -37,6 +37,14 @@ Bitmap Photo(int width, int height);
 // A TIFF-structured EXIF block (big-endian when asked) with the fields given (0 or empty: left out).
 std::string MakeExif(int orientation, const std::string& description = {}, const std::string& taken = {},
                      bool bigEndian = false);
+struct ExifFields {
+  int Orientation = 0;
+  std::string Description, Make, Model, Taken /* 2024:07:14 05:32:10 */, Offset /* +02:00 */;
+  bool Position = false;
+  double Latitude = 0, Longitude = 0;  // degrees, south and west below 0
+  bool BigEndian = false;
+};
+std::string MakeExif(const ExifFields& fields);
 
 // An RGB profile with sRGB's primaries and white but a linear tone curve: its 128 is sRGB's 188.
 std::string LinearProfile();

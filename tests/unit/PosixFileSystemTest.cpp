@@ -92,5 +92,28 @@ TEST(PosixFileSystem, ReadOnlyFileIsNotReplaced) {
   EXPECT_FALSE(fs.ReplaceFileContent(dir.Path() + "no/such/folder/x.002", "new"));
 }
 
+// Appending makes a missing file and adds at the end; a read-only file, a pipe with no reader
+// (which must not hold the caller) and a device are left alone.
+TEST(PosixFileSystem, AppendsOnlyToWritableRegularFiles) {
+  test::TempFolder dir;
+  PosixFileSystem fs;
+  ASSERT_TRUE(fs.AppendToFile(dir.Path() + "a.looks", "one"));
+  ASSERT_TRUE(fs.AppendToFile(dir.Path() + "a.looks", "two"));
+  EXPECT_EQ(dir.Read("a.looks"), "onetwo");
+  const std::string locked = dir.Write("b.looks", "old");
+  ::chmod(locked.c_str(), 0444);
+  EXPECT_FALSE(fs.AppendToFile(locked, "new"));
+  EXPECT_EQ(dir.Read("b.looks"), "old");
+  ASSERT_EQ(::mkfifo((dir.Path() + "pipe.looks").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", dir.Path() + "null.looks");
+  auto appends = std::async(std::launch::async, [&] {
+    EXPECT_FALSE(fs.AppendToFile(dir.Path() + "pipe.looks", "x"));
+    EXPECT_FALSE(fs.AppendToFile(dir.Path() + "null.looks", "x"));
+  });
+  ASSERT_EQ(appends.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "an append blocked";
+  appends.get();
+  EXPECT_FALSE(fs.AppendToFile(dir.Path() + "no/such/folder/x.looks", "x"));
+}
+
 }  // namespace
 }  // namespace lumora

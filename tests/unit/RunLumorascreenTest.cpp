@@ -14,6 +14,7 @@
 #include "NoText.h"
 #include "PictureWriters.h"
 #include "TempFolder.h"
+#include "pictures/Resample.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "slideshow/Random.h"
 #include "show/RunLumorascreen.h"
@@ -506,6 +507,73 @@ TEST_F(DriverFixture, CaptionsFromPictureMetadataWhenTheShowAsks) {
       }
       EXPECT_EQ(surface->Compose.CaptionText, c.caption);
     }
+}
+
+// CaptionParts chooses what a caption from metadata says and in what order, each part present
+// joined by a middle dot; a picture that has none of them keeps its name.
+TEST_F(DriverFixture, CaptionPartsSayWhatThePhotoHasInTheirOrder) {
+  data.Settings.Position = 1;
+  data.Settings.CaptionFromMetadata = true;
+  data.Settings.DateFormat = kTakenMonthAndYear;
+  const Bitmap grey(8, 6, 0x808080);
+  test::ExifFields f;
+  f.Description = "Harbour at dawn";
+  f.Taken = "2024:07:14 05:32:10";
+  f.Position = true;
+  f.Latitude = 41.14961;  // Porto
+  f.Longitude = -8.61099;
+  dir.Write("all.jpg", test::MakeJpeg(grey, test::MakeExif(f)));
+  f.Description = "";
+  dir.Write("undescribed.jpg", test::MakeJpeg(grey, test::MakeExif(f)));
+  f.Latitude = 30, f.Longitude = -40;  // the middle of the Atlantic: no place
+  dir.Write("at-sea.jpg", test::MakeJpeg(grey, test::MakeExif(f)));
+  dir.Write("bare.jpg", test::MakeJpeg(grey));
+  const std::string dot = " \xC2\xB7 ";
+  struct Case {
+    const char *parts, *file;
+    std::string caption;
+  } cases[] = {
+      {"place, date", "all.jpg", "Porto, Portugal" + dot + "July 2024"},
+      {"Date Place description", "all.jpg", "July 2024" + dot + "Porto, Portugal" + dot + "Harbour at dawn"},
+      {"description,place", "undescribed.jpg", "Porto, Portugal"},
+      {"place,date", "at-sea.jpg", "July 2024"},
+      {"place", "bare.jpg", "bare"},
+      {"weather, place, place", "all.jpg", "Porto, Portugal"},
+      {"", "all.jpg", "Harbour at dawn"},  // as before: the description, else the date
+      {"", "undescribed.jpg", "July 2024"},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.parts) + " of " + c.file);
+    data.Settings.CaptionParts = c.parts;
+    driver->CurrentPicture = dir.Path() + c.file;
+    driver->UpdateCaption();
+    surface->ShowPicture(driver->CurrentPicture);
+    EXPECT_EQ(surface->Compose.CaptionText, c.caption);
+  }
+}
+
+// With EachPhotoOnce a picture of a folder that is a copy of one shown in this round (the same
+// photo at another size) is passed over, counted as shown; without it, it shows as always.
+TEST_F(DriverFixture, EachPhotoOnceLeavesOutCopiesOfWhatThisRoundShowed) {
+  const Bitmap photo = test::Photo(64, 48);
+  data.Settings.Pictures.Add(dir.Write("a.jpg", test::MakeJpeg(photo)));
+  data.Settings.Pictures.Add(dir.Write("a-small.jpg", test::MakeJpeg(Resample(photo, 32, 24), {}, {}, 70)));
+  data.Settings.Pictures.Add(Picture("b.bmp"));
+  data.PictureFolders = {dir.Path()};
+  data.Settings.RandomImage = false;
+  for (bool once : {true, false}) {
+    SCOPED_TRACE(once ? "each photo once" : "as always");
+    data.Settings.EachPhotoOnce = once;
+    shown.clear();
+    Start();
+    Turns(6);
+    StopShow();
+    const auto count = [&](const char* name) { return std::count(shown.begin(), shown.end(), name); };
+    EXPECT_EQ(count("a-small.jpg"), once ? 0 : 2) << testing::PrintToString(shown);
+    EXPECT_GE(count("a.jpg"), 2) << testing::PrintToString(shown);
+    EXPECT_GE(count("b.bmp"), 2);
+  }
 }
 
 // The next picture is decoded while the current one is shown; at its turn a file that changed

@@ -41,3 +41,19 @@ same("Dropped", [(d["Key"], d["Reason"]) for d in r["Dropped"]],
      [(pics, "a folder without its trailing separator"), (pics + "\\a.gif", "switched off")])
 print("inspect under Wine: as expected")
 PY
+
+# A photo's place in words from the gazetteer the programs carry, its country as Windows names
+# it, in the caption's parts and order.
+convert -size 64x48 xc:'#336699' "$work/plain.jpg"
+python3 "$here/../tool/exif-jpeg.py" "$work/plain.jpg" "$pics/porto.jpg" taken="2024:07:14 05:32:10" gps=41.14961,-8.61099
+printf '%s\r\n' "[Set]" "ImageInterval=3" "[Caption]" "Position=3" "CaptionFromMetadata=1" "DateFormat=3" \
+  "CaptionParts=place, date" "[Pictures]" "$(W "$pics")\porto.jpg=1" > "$saver/Porto.002"
+: > "$saver/Porto.scr"
+wine "$lumora" inspect "$(W "$saver")\Porto.scr" 2>/dev/null | tr -d '\r' > "$work/porto.json"
+python3 - "$work/porto.json" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1], encoding="utf-8"))["PictureDetails"][0]
+if p.get("Place") != "Porto, Portugal" or p.get("Caption") != "Porto, Portugal \u00b7 2024":
+    sys.exit(f"place and caption: {p}")
+print("inspect under Wine: the place in words")
+PY

@@ -4,6 +4,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <locale.h>
+#include <time.h>
+
 #include <algorithm>
 
 #include "settings/Text.h"
@@ -12,9 +15,10 @@ namespace lumora {
 
 namespace {
 
-// Sizes in points at the 96 dots an inch of a Windows screen.
-void SetSize(FT_Face face, int32_t points) {
-  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(CaptionPoints(points)) * 64, 96, 96);
+// Sizes in points at the dots an inch of the screen the caption is for (96 unless told).
+void SetSize(FT_Face face, const TFont& font) {
+  const FT_UInt dpi = static_cast<FT_UInt>(CaptionDpi(font.Dpi));
+  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(CaptionPoints(font.Size, font.Dpi)) * 64, dpi, dpi);
 }
 
 }  // namespace
@@ -66,7 +70,7 @@ void FreeTypeText::Measure(const TFont& font, const std::string& text, int32_t& 
   width = height = 0;
   FT_Face face = FaceFor(font);
   if (!face) return;
-  SetSize(face, font.Size);
+  SetSize(face, font);
   height = static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
   for (char32_t c : SaverTextCodePoints(text))
     if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) width += static_cast<int32_t>(face->glyph->advance.x >> 6);
@@ -76,7 +80,7 @@ void FreeTypeText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font,
   std::lock_guard<std::mutex> lock(mutex_);
   FT_Face face = FaceFor(font);
   if (!face) return;
-  SetSize(face, font.Size);
+  SetSize(face, font);
   const uint8_t cr = static_cast<uint8_t>(font.Colour), cg = static_cast<uint8_t>(font.Colour >> 8),
                 cb = static_cast<uint8_t>(font.Colour >> 16);
   auto blend = [&](int32_t px, int32_t py, uint32_t alpha) {
@@ -114,6 +118,22 @@ void FreeTypeText::Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font,
   };
   if (font.Underline) line(baseline + 2);
   if (font.StrikeOut) line(baseline - ascender / 3);
+}
+
+std::string FreeTypeText::FormatTaken(const TakenDate& t, int form) {
+  if (form < kTakenFullDate || form > kTakenYear || t.Month < 1 || t.Month > 12) return TextRenderer::FormatTaken(t, form);
+  // The user's locale, read once for the process.
+  static const locale_t words = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+  if (!words) return TextRenderer::FormatTaken(t, form);
+  std::tm when{};
+  when.tm_year = t.Year - 1900;
+  when.tm_mon = t.Month - 1;
+  when.tm_mday = t.Day;
+  when.tm_hour = 12;
+  const char* pattern = form == kTakenFullDate ? "%-d %B %Y" : form == kTakenMonthAndYear ? "%B %Y" : "%Y";
+  char text[128];
+  const size_t n = strftime_l(text, sizeof text, pattern, &when, words);
+  return n ? std::string(text, n) : TextRenderer::FormatTaken(t, form);
 }
 
 }  // namespace lumora

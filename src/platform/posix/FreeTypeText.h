@@ -23,6 +23,8 @@ class FreeTypeText final : public TextRenderer {
 
   void Measure(const TFont& font, const std::string& text, int32_t& width, int32_t& height) override;
   void Draw(Bitmap& canvas, int32_t x, int32_t y, const TFont& font, const std::string& text) override;
+  // The C library's words of the user's locale (LC_TIME, LC_ALL, LANG) for the month.
+  std::string FormatTaken(const TakenDate& taken, int form = 0) override;
 
  private:
   FT_Face FaceFor(const TFont& font);

@@ -150,4 +150,12 @@ bool PosixFileSystem::ReplaceFileContent(const std::string& path, const std::str
   return false;
 }
 
+bool PosixFileSystem::AppendToFile(const std::string& path, const std::string& bytes) {
+  // O_NONBLOCK: a pipe or a device put where the file was must not hold the show.
+  UniqueFd fd(new int(::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644)));
+  struct stat st;
+  if (*fd < 0 || ::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return false;
+  return WriteAll(*fd, bytes);
+}
+
 }  // namespace lumora

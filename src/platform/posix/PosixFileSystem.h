@@ -19,6 +19,7 @@ class PosixFileSystem final : public FileSystem {
   bool ForEachFile(const std::string& folder, const std::function<bool(std::string name)>& found) override;
   std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) override;
   bool ReplaceFileContent(const std::string& path, const std::string& content) override;
+  bool AppendToFile(const std::string& path, const std::string& bytes) override;
 
   static std::string NativePath(const std::string& path);
 };

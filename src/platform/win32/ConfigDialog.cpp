@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/MessageBoundary.h"
 #include "platform/win32/SaverText.h"
 
@@ -15,35 +16,12 @@ namespace lumora {
 namespace {
 
 constexpr const char* kClassName = "LumoraConfigForm";
-constexpr const char* kPageClassName = "LumoraConfigPage";
-constexpr int kClientW = 442, kClientH = 342;
+static_assert(kIdOk == IDOK, "Enter is OK");
 
-// Control ids. Cancel is deliberately not IDCANCEL: Escape must do nothing.
-enum : int {
-  kIdOk = IDOK,
-  kIdCancel = 1002,
-  kIdTabs = 1010,
-  kIdOriginal = 1101, kIdStretch, kIdNormalize, kIdRandomize, kIdBackcolor, kIdInterval, kIdIntervalSpin,
-  kIdSpeed, kIdSpeedSpin, kIdPlayMusic, kIdCaption,
-  kIdMouseMove = 1201, kIdMousePress, kIdKeyboard, kIdShowCursor, kIdEscKey,
-  kIdMemo = 1301,
-  kIdMonitorLayout = 1501, kIdRememberOrder, kIdMetadata, kIdMotion, kIdZoom, kIdZoomSpin, kIdFill,
-  kIdTextLumora = 1401, kIdAuthor, kIdWebsite, kIdTitle, kIdTextWebsite, kIdCaptionLabel,
-};
-
-constexpr COLORREF kFace = RGB(212, 208, 200);
-constexpr COLORREF kTitleBar = RGB(150, 148, 142);
-constexpr COLORREF kLeftStrip = RGB(184, 180, 172);
-constexpr COLORREF kOutline = RGB(64, 64, 64);
 constexpr COLORREF kGreyText = RGB(128, 128, 128);
 constexpr COLORREF kLinkBlue = RGB(55, 55, 255);
 
 TDistributeConfigForm* g_form = nullptr;  // the one dialog of the process
-
-HFONT MakeFont(const char* face, int height, bool underline = false) {
-  return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
-}
 
 std::string WindowText(HWND hwnd) {
   int n = GetWindowTextLengthA(hwnd);
@@ -52,20 +30,6 @@ std::string WindowText(HWND hwnd) {
   text.resize(static_cast<size_t>(n));
   return text;
 }
-
-// Labels without a fixed size take the size of their text, as the form's labels do.
-void FitLabelToText(HWND label) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(label, text.data(), static_cast<int>(text.size()))));
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
-  SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 
 }  // namespace
 
@@ -97,175 +61,19 @@ bool TDistributeConfigForm::Show() {
   wc.lpszClassName = kPageClassName;
   RegisterClassA(&wc);
 
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - kClientW) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - kClientH) / 2;
+  // Centred on the main monitor at its scale; the layout gives the size.
+  const uint32_t dpi = WindowDpi(nullptr);
+  const int w = ScaleToDpi(kFormWidth96, dpi), h = ScaleToDpi(kFormHeight96, dpi);
   hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kClassName, "Image Saver Setting",
-                          WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, x, y, kClientW, kClientH, nullptr,
-                          nullptr, instance, nullptr);
+                          WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                          (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, instance, nullptr);
   if (!hwnd_) return false;
-  MakeSkin();
-  skinBrush_ = CreatePatternBrush(skin_);
+  dpi_ = WindowDpi(hwnd_);
   CreateControls();
   FormShow();
   ShowWindow(hwnd_, SW_SHOW);
   UpdateWindow(hwnd_);
   return true;
-}
-
-// The frame picture: a light face, a darker title bar with a window-menu glyph, a darker
-// strip down the left, a thin dark outline; and the hatched banner behind the title lines.
-void TDistributeConfigForm::MakeSkin() {
-  HDC screen = GetDC(hwnd_);
-  HDC dc = CreateCompatibleDC(screen);
-  skin_ = CreateCompatibleBitmap(screen, kClientW, kClientH);
-  ReleaseDC(hwnd_, screen);
-  HGDIOBJ old = SelectObject(dc, skin_);
-  auto fill = [&](int l, int t, int r, int b, COLORREF c) {
-    RECT rect{l, t, r, b};
-    HBRUSH brush = CreateSolidBrush(c);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-  };
-  fill(0, 0, kClientW, kClientH, kFace);
-  fill(0, 0, kClientW, 28, kTitleBar);
-  fill(0, 28, 20, kClientH, kLeftStrip);
-  fill(8, 6, 30, 22, kOutline);  // the window-menu glyph: a small framed window
-  fill(10, 8, 28, 20, kFace);
-  fill(10, 8, 28, 11, kLeftStrip);
-  HPEN outline = CreatePen(PS_SOLID, 1, kOutline);
-  HGDIOBJ oldPen = SelectObject(dc, outline);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Rectangle(dc, 0, 0, kClientW, kClientH);
-  // Shape1: black outline, vertical hatch.
-  HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-  HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 0));
-  SelectObject(dc, black);
-  SelectObject(dc, hatch);
-  SetBkColor(dc, kFace);
-  Rectangle(dc, 30, 33, 30 + 396, 33 + 51);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(black);
-  DeleteObject(hatch);
-  DeleteObject(outline);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-}
-
-void TDistributeConfigForm::CreateControls() {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  font_ = MakeFont("MS Sans Serif", -11);
-  titleFont_ = MakeFont("Comic Sans MS", -19);
-  linkFont_ = MakeFont("MS Sans Serif", -12, true);
-  vendorFont_ = MakeFont("MS Sans Serif", -12, true);
-  auto make = [&](const char* cls, const char* text, DWORD style, int x, int y, int w, int h, HWND parent, int id,
-                  HFONT font = nullptr) {
-    HWND c = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-    SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : font_), FALSE);
-    return c;
-  };
-  const DWORD label = SS_LEFT | SS_NOPREFIX;
-  textLumora_ = make("STATIC", "- Powered by", label, 33, 308, 62, 13, hwnd_, kIdTextLumora);
-  authorLabel_ = make("STATIC", "", SS_RIGHT | SS_NOPREFIX, 272, 48, 144, 13, hwnd_, kIdAuthor);
-  websiteLabel_ = make("STATIC", "", SS_RIGHT | SS_NOPREFIX | SS_NOTIFY, 140, 63, 276, 13, hwnd_, kIdWebsite, linkFont_);
-  titleLabel_ = make("STATIC", "", label, 40, 36, 228, 26, hwnd_, kIdTitle, titleFont_);
-  textWebsite_ = make("STATIC", kVendorLinkText, label | SS_NOTIFY, 98, 308, 75, 13, hwnd_, kIdTextWebsite, vendorFont_);
-  captionLabel_ = make("STATIC", "Lumora Image Screensaver Properties", label, 44, 8, 173, 13, hwnd_, kIdCaptionLabel);
-
-  tabs_ = make(WC_TABCONTROLA, "", WS_TABSTOP | WS_CLIPSIBLINGS, 29, 95, 397, 201, hwnd_, kIdTabs);
-  RECT display{0, 0, 397, 201};
-  const char* titles[kTabCount] = {"Options", "Exit Conditions", "Readme", "More Options"};
-  for (int i = 0; i < kTabCount; ++i) {
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = const_cast<char*>(titles[i]);
-    SendMessageA(tabs_, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
-    tabOfPage_[i] = i;
-  }
-  TabCtrl_AdjustRect(tabs_, FALSE, &display);
-  for (int i = 0; i < kTabCount; ++i) {
-    pages_[i] = CreateWindowExA(WS_EX_CONTROLPARENT, kPageClassName, titles[i], WS_CHILD | WS_CLIPSIBLINGS,
-                                29 + display.left, 95 + display.top, display.right - display.left,
-                                display.bottom - display.top, hwnd_, nullptr, instance, nullptr);
-    SetWindowPos(pages_[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  }
-  make("BUTTON", "&OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 265, 305, 73, 25, hwnd_, kIdOk);
-  make("BUTTON", "&Cancel", WS_TABSTOP | BS_PUSHBUTTON, 349, 305, 73, 25, hwnd_, kIdCancel);
-
-  // "Options": group boxes hold their controls at offsets from their own corner.
-  HWND p = pages_[kTabOptions];
-  auto group = [&](const char* text, int x, int y, int w, int h) {
-    make("BUTTON", text, BS_GROUPBOX | WS_GROUP, x, y, w, h, p, 0);
-    return POINT{x, y};
-  };
-  POINT g = group("Image Size", 212, 15, 167, 50);
-  originalRadio_ = make("BUTTON", "Original Size", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, g.x + 8, g.y + 24, 81, 17, p, kIdOriginal);
-  stretchRadio_ = make("BUTTON", "Stretch", BS_AUTORADIOBUTTON, g.x + 92, g.y + 24, 65, 17, p, kIdStretch);
-  g = group("Transition Setting", 10, 15, 191, 102);
-  FitLabelToText(make("STATIC", "Background Color: ", label, g.x + 10, g.y + 23, 100, 13, p, 0));
-  FitLabelToText(make("STATIC", "Image Interval (secs):", label, g.x + 10, g.y + 50, 110, 13, p, 0));
-  FitLabelToText(make("STATIC", "Effect Speed:", label, g.x + 10, g.y + 75, 100, 13, p, 0));
-  backcolorCb_ = make("COMBOBOX", "", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
-                      g.x + 112, g.y + 19, 69, 22 + 18 * 17, p, kIdBackcolor);
-  for (const NamedColour& c : kNamedColours) SendMessageA(backcolorCb_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.Name));
-  SendMessageA(backcolorCb_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kCustomColourEntry));
-  auto dropDown = [&](int x, int y, int w, int id, const auto& entries) {
-    HWND box = make("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, x, y, w,
-                    22 + 17 * static_cast<int>(entries.size()), p, id);
-    for (const char* entry : entries) SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-    return box;
-  };
-  auto spin = [&](int x, int y, int id, const SpinRange& range, HWND& edit, HWND& arrows) {
-    edit = make("EDIT", "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, x, y, 57, 20, p, id);
-    SetWindowLongA(edit, GWL_EXSTYLE, GetWindowLongA(edit, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-    SetWindowPos(edit, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    arrows = make(UPDOWN_CLASSA, "", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 0, 0, p, id + 1);
-    SendMessageA(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-    SendMessageA(arrows, UDM_SETRANGE32, range.Min, range.Max);
-  };
-  spin(g.x + 124, g.y + 46, kIdInterval, kIntervalRange, intervalEdit_, intervalSpin_);
-  spin(g.x + 124, g.y + 72, kIdSpeed, kSpeedRange, speedEdit_, speedSpin_);
-  g = group("Image Sequence", 212, 71, 167, 46);
-  normalizeRadio_ = make("BUTTON", "Normalize", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, g.x + 8, g.y + 20, 93, 17, p, kIdNormalize);
-  randomizeRadio_ = make("BUTTON", "Shuffle", BS_AUTORADIOBUTTON, g.x + 92, g.y + 20, 65, 17, p, kIdRandomize);
-  playMusicCheck_ = make("BUTTON", "Play background music", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 20, 126, 141, 17, p, kIdPlayMusic);
-  captionCheck_ = make("BUTTON", "Show Image Caption", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 20, 146, 141, 17, p, kIdCaption);
-  SetChecked(originalRadio_, true);  // the design-time states
-  SetChecked(normalizeRadio_, true);
-
-  // "Exit Conditions".
-  p = pages_[kTabExit];
-  g = group("Saver Exit Conditions", 18, 11, 255, 96);
-  mouseMoveCheck_ = make("BUTTON", "Mouse Move Event", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, g.x + 20, g.y + 21, 181, 17, p, kIdMouseMove);
-  mousePressCheck_ = make("BUTTON", "Mouse Button Press", BS_AUTOCHECKBOX | WS_TABSTOP, g.x + 20, g.y + 45, 173, 17, p, kIdMousePress);
-  keyboardCheck_ = make("BUTTON", "Keyboard Button Press", BS_AUTOCHECKBOX | WS_TABSTOP, g.x + 20, g.y + 69, 173, 17, p, kIdKeyboard);
-  showCursorCheck_ = make("BUTTON", "Show mouse cursor && Ignore mouse events", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 30, 115, 257, 17, p, kIdShowCursor);
-  escKeyCheck_ = make("BUTTON", "Exit only when press ESC key ", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 30, 136, 257, 17, p, kIdEscKey);
-
-  // "Readme": a read-only memo over the whole page, wrapping words, no scroll bars.
-  p = pages_[kTabReadme];
-  RECT page{};
-  GetClientRect(p, &page);
-  memo_ = make("EDIT", "", ES_MULTILINE | ES_READONLY | WS_TABSTOP, 0, 0, page.right, page.bottom, p, kIdMemo);
-
-  // "More Options": the keys of our own, laid out as "Options" is.
-  p = pages_[kTabMore];
-  g = group("Several Monitors", 10, 15, 191, 46);
-  monitorCb_ = dropDown(g.x + 10, g.y + 16, 171, kIdMonitorLayout, kMonitorLayoutEntries);
-  g = group("At the Next Start", 10, 71, 191, 46);
-  rememberCb_ = dropDown(g.x + 10, g.y + 16, 171, kIdRememberOrder, kRememberOrderEntries);
-  g = group("Moving Pictures", 212, 15, 167, 102);
-  motionCheck_ = make("BUTTON", "Pan and zoom", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, g.x + 8, g.y + 20, 150, 17, p, kIdMotion);
-  zoomLabel_ = make("STATIC", "Zoom (%):", label, g.x + 8, g.y + 50, 80, 13, p, 0);
-  FitLabelToText(zoomLabel_);
-  spin(g.x + 92, g.y + 46, kIdZoom, kMotionZoomRange, zoomEdit_, zoomSpin_);
-  fillCheck_ = make("BUTTON", "Fill the screen", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, g.x + 8, g.y + 76, 150, 17, p, kIdFill);
-  metadataCheck_ = make("BUTTON", "Caption pictures from their own details", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
-                        20, 126, 300, 17, p, kIdMetadata);
-
-  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
-  SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, 100);  // the dialog's hint delay
 }
 
 void TDistributeConfigForm::AddHint(HWND control, const std::string& text) {
@@ -299,12 +107,6 @@ void TDistributeConfigForm::FormShow() {
   SetWindowTextA(websiteLabel_, state_.WebsiteText.c_str());
   // The show's own texts may hold what the code page lacks (a name given in UTF-8).
   SetWindowTextW(titleLabel_, win32::WideText(state_.Title).c_str());
-  for (HWND l : {textLumora_, titleLabel_, textWebsite_, captionLabel_}) FitLabelToText(l);
-  // The link follows "- Powered by" after a blank, however wide the system draws the words.
-  RECT powered{};
-  GetWindowRect(textLumora_, &powered);
-  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&powered), 2);
-  SetWindowPos(textWebsite_, nullptr, powered.right + 4, powered.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextW(memo_, win32::WideText(state_.Readme).c_str());
   SetChecked(stretchRadio_, state_.Stretch);
   SetChecked(originalRadio_, !state_.Stretch);
@@ -332,6 +134,13 @@ void TDistributeConfigForm::FormShow() {
   SendMessageA(zoomSpin_, UDM_SETPOS32, 0, state_.MotionZoom);
   SetChecked(fillCheck_, state_.MotionFill);
   MotionCheckClick();
+  SendMessageA(lookCb_, CB_SETCURSEL, state_.TextEffect, 0);
+  SendMessageA(datesCb_, CB_SETCURSEL, state_.DateFormat, 0);
+  SetChecked(portraitCheck_, state_.PortraitFill);
+  SendMessageA(partsCb_, CB_SETCURSEL, state_.CaptionParts, 0);
+  SetChecked(photosOnlyCheck_, state_.PhotosOnly);
+  SetWindowTextA(excludeEdit_, state_.ExcludePictures.c_str());
+  SetChecked(eachOnceCheck_, state_.EachPhotoOnce);
   ShowWindow(textWebsite_, state_.PoweredByVisible ? SW_SHOW : SW_HIDE);
   ShowWindow(textLumora_, state_.PoweredByVisible ? SW_SHOW : SW_HIDE);
   ShowWindow(captionLabel_, state_.CaptionLabelVisible ? SW_SHOW : SW_HIDE);
@@ -350,15 +159,14 @@ void TDistributeConfigForm::FormShow() {
   AddHint(websiteLabel_, state_.WebsiteHint);
   AddHint(textWebsite_, kVendorLinkAddress);
   if (state_.AuthorIsLink) {
-    SendMessageA(authorLabel_, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_), TRUE);
     SetWindowLongA(authorLabel_, GWL_STYLE, GetWindowLongA(authorLabel_, GWL_STYLE) | SS_NOTIFY);
     AddHint(authorLabel_, state_.AuthorHint);
   }
-  // Into the empty web line's place.
   if (state_.AuthorTop != 48) {
     ShowWindow(websiteLabel_, SW_HIDE);
-    SetWindowPos(authorLabel_, HWND_TOP, 272, state_.AuthorTop, 0, 0, SWP_NOSIZE);
+    SetWindowPos(authorLabel_, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
   }
+  ApplyLayout(nullptr);  // every text known: each control fitted to its text
 }
 
 void TDistributeConfigForm::SelectPage(int tab) {
@@ -403,6 +211,13 @@ void TDistributeConfigForm::_BtnOKClick() {
   state_.Motion = Checked(motionCheck_);
   state_.MotionZoom = kMotionZoomRange.Clamp(kMotionZoomRange.Read(WindowText(zoomEdit_)));
   state_.MotionFill = Checked(fillCheck_);
+  state_.TextEffect = entry(lookCb_, opened_.TextEffect);
+  state_.DateFormat = entry(datesCb_, opened_.DateFormat);
+  state_.PortraitFill = Checked(portraitCheck_);
+  state_.CaptionParts = entry(partsCb_, opened_.CaptionParts);
+  state_.PhotosOnly = Checked(photosOnlyCheck_);
+  state_.ExcludePictures = WindowText(excludeEdit_);
+  state_.EachPhotoOnce = Checked(eachOnceCheck_);
   const std::vector<const SettingKey*> own = StoreConfig(opened_, state_, data_.Settings);
   // A failed save leaves the file as it was; the dialog closes all the same.
   if (data_.DataFile) SaveSettings(data_.Settings, *data_.DataFile, own);
@@ -455,13 +270,13 @@ void TDistributeConfigForm::OnDrawColourItem(const DRAWITEMSTRUCT& item) {
   const bool selected = item.itemState & ODS_SELECTED;
   FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   const COLORREF colour = item.itemID < 16 ? kNamedColours[item.itemID].Colour : customColour_;
-  RECT box{item.rcItem.left + 2, item.rcItem.top + 2, item.rcItem.left + 14, item.rcItem.bottom - 2};
+  RECT box{item.rcItem.left + S(2), item.rcItem.top + S(2), item.rcItem.left + S(14), item.rcItem.bottom - S(2)};
   HBRUSH brush = CreateSolidBrush(colour);
   FillRect(dc, &box, brush);
   DeleteObject(brush);
   FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   RECT text = item.rcItem;
-  text.left += 17;
+  text.left += S(17);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   const char* name = item.itemID < 16 ? kNamedColours[item.itemID].Name : kCustomColourEntry;
@@ -524,7 +339,7 @@ LRESULT TDistributeConfigForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
       HDC dc = BeginPaint(hwnd_, &ps);
       HDC mem = CreateCompatibleDC(dc);
       HGDIOBJ old = SelectObject(mem, skin_);
-      BitBlt(dc, 0, 0, kClientW, kClientH, mem, 0, 0, SRCCOPY);
+      BitBlt(dc, 0, 0, layout_.Width, layout_.Height, mem, 0, 0, SRCCOPY);
       SelectObject(mem, old);
       DeleteDC(mem);
       EndPaint(hwnd_, &ps);
@@ -542,7 +357,8 @@ LRESULT TDistributeConfigForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_CTLCOLORSTATIC: return OnCtlColor(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
-    case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 16; return TRUE;
+    case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = S(16); return TRUE;
+    case WM_DPICHANGED: ApplyLayout(reinterpret_cast<const RECT*>(l)); return 0;
     case WM_DRAWITEM: OnDrawColourItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l)); return TRUE;
     case WM_SETCURSOR:
       if (IsLink(reinterpret_cast<HWND>(w))) {

@@ -6,7 +6,10 @@
 
 #include <array>
 
+#include <vector>
+
 #include "dialog/ConfigModel.h"
+#include "dialog/FormLayout.h"
 #include "system/FileSystem.h"
 #include "settings/SaverData.h"
 
@@ -25,10 +28,14 @@ class TDistributeConfigForm {
   bool PreTranslate(MSG& msg);
 
  private:
+  static constexpr const char* kPageClassName = "LumoraConfigPage";
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   static LRESULT CALLBACK PageProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
   void CreateControls();
+  void ApplyLayout(const RECT* suggested);
+  int32_t TextWidth(const FormControl& c, HWND w) const;
+  int S(int length) const { return ScaleToDpi(length, dpi_); }
   void MakeSkin();
   void FormShow();
   void _BtnOKClick();
@@ -52,7 +59,7 @@ class TDistributeConfigForm {
   ConfigDialogState state_, opened_;
   HWND hwnd_ = nullptr, tabs_ = nullptr, tooltip_ = nullptr;
   std::array<HWND, kTabCount> pages_{};
-  std::array<int, kTabCount> tabOfPage_{-1, -1, -1, -1};  // index in the tab strip, -1 when hidden
+  std::array<int, kTabCount> tabOfPage_{-1, -1, -1, -1, -1};  // index in the tab strip, -1 when hidden
   HWND textLumora_ = nullptr, authorLabel_ = nullptr, websiteLabel_ = nullptr, titleLabel_ = nullptr,
        textWebsite_ = nullptr, captionLabel_ = nullptr;
   HWND originalRadio_ = nullptr, stretchRadio_ = nullptr, normalizeRadio_ = nullptr, randomizeRadio_ = nullptr;
@@ -62,11 +69,16 @@ class TDistributeConfigForm {
        escKeyCheck_ = nullptr, memo_ = nullptr;
   HWND monitorCb_ = nullptr, rememberCb_ = nullptr, metadataCheck_ = nullptr, motionCheck_ = nullptr,
        zoomLabel_ = nullptr, zoomEdit_ = nullptr, zoomSpin_ = nullptr, fillCheck_ = nullptr;
+  HWND lookCb_ = nullptr, datesCb_ = nullptr, portraitCheck_ = nullptr, partsCb_ = nullptr, photosOnlyCheck_ = nullptr,
+       excludeEdit_ = nullptr, eachOnceCheck_ = nullptr;
   HFONT font_ = nullptr, titleFont_ = nullptr, linkFont_ = nullptr, vendorFont_ = nullptr;
   HBITMAP skin_ = nullptr;
   HBRUSH faceBrush_ = nullptr, skinBrush_ = nullptr;
   COLORREF customColour_ = 0;
   int colourIndex_ = 0;
+  uint32_t dpi_ = 96;
+  FormLayout layout_;
+  std::vector<HWND> windows_;  // one a control of FormControls()
   bool dragging_ = false;
   POINT dragStart_{};
 };

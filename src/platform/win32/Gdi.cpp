@@ -44,4 +44,16 @@ void DibCanvas::CopyFrom(const Bitmap& in) {
   for (int y = 0; y < height_ && y < in.Height(); ++y) CopyPixels(Row(y), in.Row(y), std::min(width_, in.Width()));
 }
 
+uint32_t WindowDpi(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto forWindow = reinterpret_cast<GetDpiForWindowFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  if (forWindow && window)
+    if (const UINT dpi = forWindow(window)) return dpi;
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<uint32_t>(dpi) : 96;
+}
+
 }  // namespace lumora

@@ -29,4 +29,8 @@ class DibCanvas {
   void* bits_ = nullptr;
 };
 
+// The dots an inch a window is drawn at: its monitor's, for a process aware of each monitor's
+// scale (Windows 10 and later), else the system's.
+uint32_t WindowDpi(HWND window);
+
 }  // namespace lumora

@@ -11,11 +11,11 @@ namespace lumora {
 
 namespace {
 
-// A font of the size in points on a 96-dots-an-inch screen, selected while it lives.
+// A font of the size in points on a screen of the font's dots an inch, selected while it lives.
 class SelectedFont {
  public:
   SelectedFont(HDC dc, const TFont& f) : dc_(dc) {
-    font_ = CreateFontA(-MulDiv(CaptionPoints(f.Size), 96, 72), 0, 0, 0, f.Bold ? FW_BOLD : FW_NORMAL, f.Italic,
+    font_ = CreateFontA(-MulDiv(CaptionPoints(f.Size, f.Dpi), CaptionDpi(f.Dpi), 72), 0, 0, 0, f.Bold ? FW_BOLD : FW_NORMAL, f.Italic,
                         f.Underline, f.StrikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                         ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, f.Name.c_str());
     old_ = SelectObject(dc_, font_);
@@ -92,7 +92,10 @@ std::string GdiText::MetadataText(const std::string& text) {
   return wide.empty() ? text : win32::SaverText(wide);
 }
 
-std::string GdiText::FormatTaken(const TakenDate& t) {
+namespace {
+
+// The user's words for the date; empty where the system has none.
+std::wstring TakenWide(const TakenDate& t, int form) {
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(t.Year);
   st.wMonth = static_cast<WORD>(t.Month);
@@ -101,10 +104,46 @@ std::string GdiText::FormatTaken(const TakenDate& t) {
   st.wMinute = static_cast<WORD>(t.Minute);
   st.wSecond = static_cast<WORD>(std::min(t.Second, 59));
   wchar_t date[128], time[64];
+  if (form >= kTakenFullDate && form <= kTakenYear) {
+    // The user's long date and year-and-month forms; the year alone as the year's digits.
+    const DWORD flags = form == kTakenFullDate ? DATE_LONGDATE : form == kTakenMonthAndYear ? DATE_YEARMONTH : 0;
+    if (!GetDateFormatW(LOCALE_USER_DEFAULT, flags, &st, form == kTakenYear ? L"yyyy" : nullptr, date, 128)) return {};
+    return date;
+  }
   if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128) ||
       !GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, time, 64))
-    return TextRenderer::FormatTaken(t);
-  return win32::SaverText(std::wstring(date) + L" " + time);
+    return {};
+  return std::wstring(date) + L" " + time;
+}
+
+std::string Utf8(const std::wstring& w) {
+  std::string out;
+  win32::Narrow(w, CP_UTF8, out);
+  return out;
+}
+
+}  // namespace
+
+std::string GdiText::FormatTaken(const TakenDate& t, int form) {
+  const std::wstring words = TakenWide(t, form);
+  return words.empty() ? TextRenderer::FormatTaken(t, form) : win32::SaverText(words);
+}
+
+std::string GdiText::TakenWords(const TakenDate& t, int form) {
+  const std::wstring words = TakenWide(t, form);
+  return words.empty() ? TextRenderer::FormatTaken(t, form) : Utf8(words);
+}
+
+// Windows 10 (1709) and later name countries in the user's language; before, the English name.
+std::string GdiText::CountryName(const std::string& code, const std::string& english) {
+  using GeoInfoEx = int(WINAPI*)(PWSTR, GEOTYPE, PWSTR, int);
+  static const auto geoInfo =
+      reinterpret_cast<GeoInfoEx>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetGeoInfoEx")));
+  if (!geoInfo || code.size() != 2) return english;
+  wchar_t location[3] = {wchar_t(code[0]), wchar_t(code[1]), 0}, name[128];
+  if (geoInfo(location, GEO_FRIENDLYNAME, name, 128) <= 1) return english;
+  const std::string words = Utf8(name);
+  return words.empty() ? english : words;
 }
 
 }  // namespace lumora

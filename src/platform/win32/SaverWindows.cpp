@@ -3,6 +3,7 @@
 #include "platform/win32/SaverText.h"
 
 #include "platform/Platform.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/SaverPassword.h"
 #include "platform/win32/ShowClock.h"
 
@@ -228,9 +229,12 @@ bool TPreviewForm::Show(HWND parent) {
     // A child covering the parent's area and a little more; the parent clips the rest.
     RECT r{};
     GetWindowRect(parent, &r);
-    made = Create("PreviewForm", WS_CHILD | WS_VISIBLE, 0, 0, 0, r.right - r.left + 10, r.bottom - r.top + 10, parent);
+    const int more = MulDiv(10, static_cast<int>(WindowDpi(parent)), 96);
+    made = Create("PreviewForm", WS_CHILD | WS_VISIBLE, 0, 0, 0, r.right - r.left + more, r.bottom - r.top + more, parent);
   } else {
-    made = Create("PreviewForm", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 235, 129, 517, 392, nullptr);
+    const int dpi = static_cast<int>(WindowDpi(nullptr));
+    made = Create("PreviewForm", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, MulDiv(235, dpi, 96), MulDiv(129, dpi, 96),
+                  MulDiv(517, dpi, 96), MulDiv(392, dpi, 96), nullptr);
   }
   if (!made) return false;
   Surface().SetPictureServices(&services_.Files, services_.Text, services_.Pictures);

@@ -1,5 +1,6 @@
 #include "platform/win32/SurfaceWindow.h"
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/MessageBoundary.h"
 #include "platform/win32/ProcessHolds.h"
 #include "platform/win32/ShowClock.h"
@@ -53,6 +54,7 @@ bool SurfaceWindow::Create(const char* caption, DWORD style, DWORD exStyle, int 
   GetClientRect(hwnd_, &client);
   surface_->SetAlign(TAlign::alClient);
   surface_->SetBounds(0, 0, client.right, client.bottom);
+  surface_->SetDpi(WindowDpi(hwnd_));
   return true;
 }
 
@@ -63,15 +65,19 @@ void SurfaceWindow::StartFrameLog(int index) {
   if (!frameLog_) return;
   static std::map<int, unsigned long> turnsOfLog;
   turns_ = &turnsOfLog[index];
+  // Reading what the process holds costs a fifth of a turn under Wine: a long run reads it
+  // every Nth turn only.
+  unsigned long every = 1;
+  if (const char* n = std::getenv("LUMORA_TEST_HOLDS_EVERY")) every = std::max(1ul, std::strtoul(n, nullptr, 10));
   auto previous = surface_->OnProgress;
-  surface_->OnProgress = [this, previous](TCustomLumorascreen& s) {
+  surface_->OnProgress = [this, previous, every](TCustomLumorascreen& s) {
     std::fprintf(frameLog_, "frame %lu %u %u %.3f\n", GetTickCount(), s.Progress(), s.Style(), PreciseTime());
-    if (s.Progress() == 100) {
+    if (s.Progress() == 100 && ++*turns_ % every == 0) {
       // A transition's last frame: what the process holds then, turn after turn.
       const ProcessHolds h = ReadProcessHolds();
       std::fprintf(frameLog_, "holds %lu handles %ld gdi %ld user %ld threads %ld private %lld working %lld pool %zu turn %lu\n",
                    GetTickCount(), h.Handles, h.Gdi, h.User, h.Threads, h.PrivateBytes, h.WorkingSet, KeptPixelBytes(),
-                   ++*turns_);
+                   *turns_);
     }
     std::fflush(frameLog_);
     if (previous) previous(s);
@@ -344,6 +350,9 @@ LRESULT SurfaceWindow::OnMessage(UINT message, WPARAM w, LPARAM l) {
     }
     case WM_SIZE:
       if (surface_) surface_->SetBounds(0, 0, LOWORD(l), HIWORD(l));
+      return 0;
+    case WM_DPICHANGED:  // the next pictures' captions at the new scale; the window keeps its place
+      if (surface_) surface_->SetDpi(LOWORD(w));
       return 0;
     case WM_DESTROY: OnDestroyed(); return 0;
     default: return DefWindowProcA(hwnd_, message, w, l);

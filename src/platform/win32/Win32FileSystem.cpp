@@ -137,4 +137,13 @@ bool Win32FileSystem::ReplaceFileContent(const std::string& path, const std::str
   return false;
 }
 
+bool Win32FileSystem::AppendToFile(const std::string& path, const std::string& bytes) {
+  UniqueHandle file(CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) return false;
+  DWORD written = 0;
+  return bytes.empty() || (::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                           written == bytes.size());
+}
+
 }  // namespace lumora
