@@ -104,7 +104,7 @@ ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::st
   state.MotionFill = s.MotionFill;
   state.TextEffect = s.TextEffect >= 0 && s.TextEffect <= 3 ? s.TextEffect : 0;
   state.DateFormat = s.DateFormat >= 0 && s.DateFormat <= 3 ? s.DateFormat : 0;
-  state.PortraitFill = s.PortraitMode == 1;
+  state.PortraitMode = s.PortraitMode >= 0 && s.PortraitMode <= 2 ? s.PortraitMode : 0;
   state.CaptionParts = CaptionPartsEntry(s.CaptionParts);
   state.PhotosOnly = s.PhotosOnly;
   state.ExcludePictures = s.ExcludePictures;
@@ -176,7 +176,7 @@ std::vector<const SettingKey*> StoreConfig(const ConfigDialogState& opened, cons
   own("MotionFill", state.MotionFill, opened.MotionFill, s.MotionFill);
   own("TextEffect", state.TextEffect, opened.TextEffect, s.TextEffect);
   own("DateFormat", state.DateFormat, opened.DateFormat, s.DateFormat);
-  own("PortraitMode", state.PortraitFill ? 1 : 0, opened.PortraitFill ? 1 : 0, s.PortraitMode);
+  own("PortraitMode", state.PortraitMode, opened.PortraitMode, s.PortraitMode);
   if (state.CaptionParts != opened.CaptionParts && state.CaptionParts >= 0 &&
       state.CaptionParts < int32_t(kCaptionPartsValues.size())) {
     s.CaptionParts = kCaptionPartsValues[state.CaptionParts];

@@ -48,6 +48,7 @@ inline constexpr std::array<const char*, 3> kRememberOrderEntries = {"Start afre
                                                                     "Go on, in list order too"};
 // The drop-downs of "Photos": how captions stand out, and how they give the date taken.
 inline constexpr std::array<const char*, 4> kCaptionLookEntries = {"Plain", "Soft shadow", "Outline", "Band behind"};
+inline constexpr std::array<const char*, 3> kPortraitEntries = {"Bars", "Over a blurred fill", "Two side by side"};
 inline constexpr std::array<const char*, 4> kDateFormEntries = {"Date and time", "Full date", "Month and year", "Year"};
 // What a caption from the photo says (CaptionParts), each entry's value beside it.
 inline constexpr std::array<const char*, 5> kCaptionPartsEntries = {"Description or date", "Place and date",
@@ -92,7 +93,7 @@ struct ConfigDialogState {
   // "Photos".
   int32_t TextEffect = 0;  // the entry of kCaptionLookEntries
   int32_t DateFormat = 0;  // the entry of kDateFormEntries
-  bool PortraitFill = false;  // zoom and fill mean something only with motion on
+  int32_t PortraitMode = 0;  // the entry of kPortraitEntries
   int32_t CaptionParts = 0;  // the entry of kCaptionPartsEntries; -1 another choice of the file's
   bool PhotosOnly = false;
   std::string ExcludePictures;

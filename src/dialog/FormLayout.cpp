@@ -90,7 +90,7 @@ const std::vector<FormControl>& FormControls() {
       {kIdLabelParts, P::Photos, K::Label, "Says:", {20, 94, 40, 13}},
       {kIdCaptionParts, P::Photos, K::DropDown, nullptr, {70, 90, 121, 22}},
       {kIdGroupShapes, P::Photos, K::Group, "Other Shapes", {212, 15, 167, 50}},
-      {kIdPortraitFill, P::Photos, K::Check, "Over a blurred fill", {220, 35, 150, 17}},
+      {kIdPortraitMode, P::Photos, K::DropDown, nullptr, {220, 33, 150, 22}},
       {kIdGroupWhich, P::Photos, K::Group, "Pictures of Folders", {212, 71, 167, 100}},
       {kIdPhotosOnly, P::Photos, K::Check, "Photos only", {220, 87, 150, 17}},
       {kIdEachPhotoOnce, P::Photos, K::Check, "Each photo once", {220, 106, 150, 17}},

@@ -38,7 +38,7 @@ enum FormId : int {
   kIdGroupImageSize = 1601, kIdGroupTransition, kIdLabelBackColour, kIdLabelInterval, kIdLabelSpeed,
   kIdGroupSequence, kIdGroupExit, kIdGroupMonitors, kIdGroupNextStart, kIdGroupMotion, kIdLabelZoom,
   kIdGroupCaptions, kIdLabelLook, kIdLabelDates, kIdGroupShapes, kIdLabelParts, kIdGroupWhich, kIdLabelLeaveOut,
-  kIdTextEffect = 1701, kIdDateFormat, kIdPortraitFill, kIdCaptionParts, kIdPhotosOnly, kIdExcludePictures, kIdEachPhotoOnce,
+  kIdTextEffect = 1701, kIdDateFormat, kIdPortraitMode, kIdCaptionParts, kIdPhotosOnly, kIdExcludePictures, kIdEachPhotoOnce,
 };
 
 struct FormRect {

@@ -230,4 +230,19 @@ void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h,
   PadToPrevious(picture, c, w, h, colour);
 }
 
+void ComposePairPicture(Bitmap& first, Bitmap second, Composition& c, int32_t w, int32_t h, TColor colour,
+                        TextRenderer* text, PictureSize ownFirst, PictureSize ownSecond) {
+  const int32_t gap = std::max(w / 80, 2), half = std::max((w - gap) / 2, 1);
+  FitPicture(first, half, h, c.FitAlways, ownFirst.Width(), ownFirst.Height());
+  FitPicture(second, half, h, c.FitAlways, ownSecond.Width(), ownSecond.Height());
+  c.FittedHeight = std::max(first.Height(), second.Height());
+  Bitmap pair = BlurredFill(first, w, h);
+  DrawAt(pair, first, (half - first.Width()) / 2, (h - first.Height()) / 2);
+  DrawAt(pair, second, w - half + (half - second.Width()) / 2, (h - second.Height()) / 2);
+  first = std::move(pair);
+  CaptionStep(first, c, w, h, colour, text);
+  SavePrevious(c, first);
+  PadToPrevious(first, c, w, h, colour);
+}
+
 }  // namespace lumora

@@ -98,6 +98,9 @@ struct Composition {
   // 1: a picture that leaves part of the surface bare shows over a blurred, darkened fill of
   // itself there instead of the colour or the background image.
   uint8_t PortraitMode = 0;
+  // With PortraitMode: a portrait on a landscape surface is shown beside the next portrait
+  // (ComposePairPicture).
+  bool PairPortraits = false;
   std::shared_ptr<const Bitmap> BackImage;
 };
 
@@ -138,6 +141,10 @@ void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor
 // scaled decode may have made larger than the bitmap: the fitted size comes from it.
 void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text,
                           int32_t ownW, int32_t ownH);
+// Two portraits side by side on a landscape surface: each fitted into its half (from its own
+// size), over the blurred fill of the first, then the caption, kept and padded as one picture.
+void ComposePairPicture(Bitmap& first, Bitmap second, Composition& c, int32_t w, int32_t h, TColor colour,
+                        TextRenderer* text, PictureSize ownFirst, PictureSize ownSecond);
 inline void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour,
                                  TextRenderer* text) {
   ComposeLoadedPicture(picture, c, w, h, colour, text, picture.Width(), picture.Height());

@@ -83,7 +83,7 @@ struct TSaverSetting {
   // empty: the description, else the date.
   std::string CaptionParts;
   // 1: a picture of another shape than the screen shows over a blurred fill of itself instead
-  // of bars (PortraitMode).
+  // of bars; 2: the same, and a portrait on a landscape screen beside the next one (PortraitMode).
   int32_t PortraitMode = 0;
   // What the show's picture folders leave out: patterns of names separated by ';'
   // (ExcludePictures), and with PhotosOnly what no camera made.

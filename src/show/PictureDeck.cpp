@@ -398,6 +398,13 @@ void PictureDeck::Shown(const std::string& path) {
   if (files_ && ++unsaved_ >= kSaveEvery) Save();
 }
 
+std::vector<std::string> PictureDeck::Coming(size_t n) {
+  TakeArrivals();
+  std::vector<std::string> coming;
+  for (auto it = toCome_.rbegin(); it != toCome_.rend() && coming.size() < n; ++it) coming.push_back(PathOf(cards_[*it]));
+  return coming;
+}
+
 bool PictureDeck::LooksLikeOneShown(const PictureLook& look) {
   TakeUpLooks();
   return std::any_of(roundLooks_.begin(), roundLooks_.end(), [&](const auto& l) { return NearCopies(l.second, look); });

@@ -99,6 +99,9 @@ class PictureDeck {
   // The next picture; empty when the deck holds none. A new deck begins when this one is
   // dealt out.
   std::string Deal(const Cost& cost);
+  // The next pictures still to come, as far as n, without dealing them (a picture shown
+  // beside the one dealt is taken from them).
+  std::vector<std::string> Coming(size_t n);
   // The picture went up on a screen.
   void Shown(const std::string& path);
   // What the pictures shown in this round of the deck look like, so that a copy of one of them

@@ -33,6 +33,32 @@ class UnscramblingFiles final : public ForwardingFileSystem {
   bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
 };
 
+bool Portrait(const LoadedSize& own, int32_t w, int32_t h) { return w > h && own.Height > own.Width; }
+
+// Composes the picture beside the first of the candidates that is a portrait too (and, in a
+// show of photos only, a camera's), each in its half of the surface, and gives its path;
+// leaves the picture as it is and gives nothing when none is. A candidate that is no
+// portrait costs its decode (at half the surface's size): a few are tried.
+std::string PairWithPortrait(Bitmap& picture, const LoadedSize& own, const std::vector<std::string>& candidates,
+                             FileSystem& files, Composition& c, int32_t w, int32_t h, TColor colour,
+                             TextRenderer* text, PlatformPictures* platform, bool photosOnly) {
+  for (const std::string& other : candidates) {
+    TPicture second;
+    LoadedSize its;
+    try {
+      its = LoadPicture(second, other, files, colour, platform, &c, w / 2, h);
+    } catch (...) {
+      continue;
+    }
+    if (!second.Graphic || !Portrait(its, w, h) || (photosOnly && !MadeByACamera(its))) continue;
+    CaptionFromPicture(c, text, own);
+    ComposePairPicture(picture, std::move(*second.Graphic), c, w, h, colour, text, {own.Width, own.Height},
+                       {its.Width, its.Height});
+    return other;
+  }
+  return {};
+}
+
 }  // namespace
 
 // The next picture, decoded and fitted off the main thread while the current one is shown;
@@ -57,6 +83,10 @@ struct TRunLumorascreen::Prefetch {
   bool eachOnce = false;    // a picture of a folder of a show of each photo once
   PictureLook look;         // what it looks like, in a show of each photo once
   bool passOver = false;    // no camera made it: not shown
+  // With pairs of portraits: the pictures to come that may stand beside this one, and the one
+  // that does (empty: it stands alone).
+  std::vector<std::string> partners;
+  std::string partner;
   bool ok = false;
   std::atomic<bool> done{false};
 };
@@ -133,6 +163,7 @@ void TRunLumorascreen::StartPrefetch() {
   raw->compose = Surface.Compose;
   raw->photosOnly = settings_.PhotosOnly && FromPictureFolder(nextPicture_);
   raw->eachOnce = settings_.EachPhotoOnce && FromPictureFolder(nextPicture_);
+  if (raw->compose.PairPortraits) raw->partners = PartnerCandidates();
   CaptionOf(nextPicture_, raw->compose);
   if (raw->compose.RandomPosition) raw->random.Seed(Surface.Random()(0x7FFFFFFF));
   raw->compose.Random = &raw->random;
@@ -174,8 +205,16 @@ void TRunLumorascreen::StartPrefetch() {
         raw->ok = true;
       } else if (picture.Graphic) {
         raw->picture = std::move(*picture.Graphic);
-        if (c.ComposePicture) ComposeLoaded(raw->picture, c, w, h, colour, text, raw->own);
-        else if (c.FitPictures) FitPicture(raw->picture, w, h, c.FitAlways, raw->own.Width, raw->own.Height);
+        if (c.ComposePicture && c.PairPortraits && Portrait(raw->own, w, h))
+          raw->partner = PairWithPortrait(raw->picture, raw->own, raw->partners, source, c, w, h, colour, text,
+                                          platform, raw->photosOnly);
+        if (!raw->partner.empty()) {
+          // Composed with its partner.
+        } else if (c.ComposePicture) {
+          ComposeLoaded(raw->picture, c, w, h, colour, text, raw->own);
+        } else if (c.FitPictures) {
+          FitPicture(raw->picture, w, h, c.FitAlways, raw->own.Width, raw->own.Height);
+        }
         raw->ok = true;
       }
     } catch (...) {
@@ -195,7 +234,8 @@ void TRunLumorascreen::ApplySettings() {
     Surface.SetDelay(kSpeeds[s.EffectSpeed2 - 1].delay);
   }
   c.CaptionPosition = s.Position;
-  c.PortraitMode = s.PortraitMode == 1 ? 1 : 0;
+  c.PortraitMode = s.PortraitMode == 1 || s.PortraitMode == 2 ? 1 : 0;
+  c.PairPortraits = s.PortraitMode == 2;
   c.CaptionEffect = static_cast<uint8_t>(s.TextEffect >= 0 && s.TextEffect <= 3 ? s.TextEffect : 0);
   c.CaptionX = s.X;
   c.CaptionY = s.Y;
@@ -379,10 +419,29 @@ bool TRunLumorascreen::NextPicture() {
       else Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);
       deck_->Shown(CurrentPicture);
       deck_->ShownLooking(CurrentPicture, p.look);
+      if (!p.partner.empty()) {
+        deck_->Shown(p.partner);
+        // The list's next picture, shown beside this one.
+        if (!settings_.RandomImage) SequenceIndex = (SequenceIndex + 1) % static_cast<int32_t>(deck_->ListLength());
+      }
     }
   } catch (...) {
   }
   return true;
+}
+
+std::vector<std::string> TRunLumorascreen::PartnerCandidates() {
+  std::vector<std::string> candidates;
+  const size_t count = deck_->ListLength();
+  if (settings_.RandomImage) {
+    for (std::string& p : deck_->Coming(kPartnersTried + 1))
+      if (p != nextPicture_ && p != CurrentPicture && candidates.size() < kPartnersTried) candidates.push_back(std::move(p));
+  } else if (count > 1) {
+    // In list order only the next one, so that the list keeps its order.
+    std::string p = deck_->ListAt((static_cast<size_t>(std::max(SequenceIndex, 0)) + 1) % count);
+    if (p != nextPicture_) candidates.push_back(std::move(p));
+  }
+  return candidates;
 }
 
 bool TRunLumorascreen::FromPictureFolder(const std::string& path) const {

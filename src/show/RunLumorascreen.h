@@ -75,6 +75,9 @@ class TRunLumorascreen {
   bool ListReady();
   // 0: no other monitor has the picture; 1: another shows it now; 2: another shows it next.
   int SiblingConflict(const std::string& path) const;
+  // The pictures that may be shown beside the next one, in a show of pairs of portraits.
+  static constexpr size_t kPartnersTried = 3;
+  std::vector<std::string> PartnerCandidates();
   // The picture was listed from a folder entry (what PhotosOnly concerns).
   bool FromPictureFolder(const std::string& path) const;
   static constexpr int kMostPassedOver = 64;  // pictures passed over in one turn

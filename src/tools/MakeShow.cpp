@@ -249,7 +249,7 @@ int MakeShowCommand(const std::vector<std::string>& args) {
   if (o.NoSettingsPrompt) data.Key("Build_DisableSetupPrompt", 1);
   if (o.Motion) data.Key("Motion", 1);
   if (o.MotionZoom) data.Key("MotionZoom", *o.MotionZoom);
-  if (o.PortraitFill) data.Key("PortraitMode", 1);
+  if (o.Portraits != 0) data.Key("PortraitMode", o.Portraits);
   data.Section("Caption");
   data.Key("Position", o.Position);
   if (o.CaptionsFromMetadata) {

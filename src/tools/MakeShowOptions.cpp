@@ -113,11 +113,11 @@ constexpr OptionRow<Options> kMakeShowOptions[] = {
      "only what a camera made: screenshots (by their names) and pictures that name no camera and no date taken "
      "(screenshots, stickers, drawings) are left out",
      nullptr, [](Options& o, const OptionValue&) { return o.PhotosOnly = true; }},
-    {"--portraits", "bars|fill",
-     "what shows beside a picture of another shape than the screen: the background colour, or a blurred fill of "
-     "the picture itself (fill)",
-     "--portraits takes bars or fill",
-     [](Options& o, const OptionValue& v) { return SetEither(v, "bars", "fill", o.PortraitFill); }},
+    {"--portraits", "bars|fill|pairs",
+     "what shows beside a picture of another shape than the screen: the background colour, a blurred fill of "
+     "the picture itself (fill), or for a portrait on a landscape screen the next portrait too (pairs)",
+     "--portraits takes bars, fill or pairs",
+     [](Options& o, const OptionValue& v) { return SetChoice(v, {"bars", "fill", "pairs"}, o.Portraits); }},
     {"--dates", "time|full|month|year",
      "how captions from the photos give the date taken: the short date and time, the full date, the month and year, "
      "or the year, in the user's words (month)",

@@ -23,7 +23,7 @@ struct Options {
   int CaptionLook = 1;  // the TextEffect written: a soft shadow unless told
   int DateForm = 2;     // the DateFormat written: month and year unless told
   std::string CaptionParts;  // the CaptionParts written ("place,date"); none: description, else date
-  bool PortraitFill = true;  // PortraitMode=1 unless told
+  int Portraits = 1;  // the PortraitMode written: the fill unless told
   std::optional<int> MotionZoom;
   std::string Font = "Arial";
   int32_t Background = 0;  // 0x00BBGGRR

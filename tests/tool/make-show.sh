@@ -342,3 +342,15 @@ grep -q "junk/a.jpg: left out by --exclude JUNK/\*" err.txt
 [ "$(ls unsieved/Pictures | wc -l)" = 6 ]
 fails "--exclude needs a pattern" "$lumora" make-show --name S --pictures sieve --exclude "" --saver saver32/Lumora.scr x
 echo "ok: --photos-only and --exclude leave out what they say, and say why"
+
+# What stands beside portraits: the fill unless told, pairs or bars as asked.
+for portraits in "" fill pairs bars; do
+  "$lumora" make-show --name P --pictures sieve ${portraits:+--portraits $portraits} --saver saver32/Lumora.scr \
+    "portraits-$portraits" >/dev/null 2>&1
+  key=$(grep -a '^PortraitMode=' "portraits-$portraits/P.002" | tr -d '\r' || true)
+  case $portraits in ""|fill) want=PortraitMode=1 ;; pairs) want=PortraitMode=2 ;; bars) want="" ;; esac
+  [ "$key" = "$want" ] || { echo "--portraits $portraits wrote '$key', not '$want'"; exit 1; }
+done
+fails "--portraits takes bars, fill or pairs" "$lumora" make-show --name P --pictures sieve --portraits half \
+  --saver saver32/Lumora.scr x
+echo "ok: --portraits writes the fill unless told, pairs or bars as asked"

@@ -209,7 +209,7 @@ TEST(ConfigModel, OwnKeysAreWrittenOnlyWhenTheirControlChanged) {
       {"MotionFill", "Set", [](ConfigDialogState& d) { d.MotionFill = false; }, "0"},
       {"TextEffect", "Caption", [](ConfigDialogState& d) { d.TextEffect = 3; }, "3"},
       {"DateFormat", "Caption", [](ConfigDialogState& d) { d.DateFormat = 2; }, "2"},
-      {"PortraitMode", "Set", [](ConfigDialogState& d) { d.PortraitFill = true; }, "1"},
+      {"PortraitMode", "Set", [](ConfigDialogState& d) { d.PortraitMode = 2; }, "2"},
       {"CaptionParts", "Caption", [](ConfigDialogState& d) { d.CaptionParts = 1; }, "place,date"},
       {"PhotosOnly", "Set", [](ConfigDialogState& d) { d.PhotosOnly = true; }, "1"},
       {"ExcludePictures", "Set", [](ConfigDialogState& d) { d.ExcludePictures = "*.png;WA*"; }, "*.png;WA*"},
@@ -238,7 +238,7 @@ TEST(ConfigModel, OwnKeysAreWrittenOnlyWhenTheirControlChanged) {
     EXPECT_TRUE(opened.MotionFill);
     EXPECT_EQ(opened.TextEffect, 0);
     EXPECT_EQ(opened.DateFormat, 0);
-    EXPECT_FALSE(opened.PortraitFill);
+    EXPECT_EQ(opened.PortraitMode, 0);
     ConfigDialogState state = opened;
     c.change(state);
     ASSERT_TRUE(SaveSettings(s, data, StoreConfig(opened, state, s)));

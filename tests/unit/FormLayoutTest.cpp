@@ -41,7 +41,7 @@ MeasureText MeasureWith(const Texts& texts, int32_t tenthsALetter96) {
 const Texts kShowTexts = {{kIdTitle, "Harbour"}, {kIdTextWebsite, "www.lumora.example"},
                           {kIdMonitorLayout, "Each monitor its own show"}, {kIdRememberOrder, "Go on, in list order too"},
                           {kIdBackcolor, "Olive"}, {kIdTextEffect, "Soft shadow"}, {kIdDateFormat, "Month and year"},
-                          {kIdCaptionParts, "Description or date"}};
+                          {kIdCaptionParts, "Description or date"}, {kIdPortraitMode, "Over a blurred fill"}};
 
 Texts German() {
   Texts t = kShowTexts;
@@ -62,7 +62,7 @@ Texts German() {
       {kIdMetadata, "Bildunterschriften aus den eigenen Angaben der Bilder"}, {kIdBackcolor, "Eigene"},
       {kIdGroupCaptions, "Bildunterschriften"}, {kIdLabelLook, "Aussehen:"}, {kIdTextEffect, "Weicher Schatten"},
       {kIdLabelDates, "Datum:"}, {kIdDateFormat, "Monat und Jahr"}, {kIdGroupShapes, "Andere Formen"},
-      {kIdPortraitFill, "Über einer unscharfen Füllung"}, {kIdLabelParts, "Sagt:"},
+      {kIdPortraitMode, "Über einer unscharfen Füllung"}, {kIdLabelParts, "Sagt:"},
       {kIdCaptionParts, "Beschreibung oder Datum"}, {kIdGroupWhich, "Bilder der Ordner"},
       {kIdPhotosOnly, "Nur Fotos"}, {kIdLabelLeaveOut, "Weglassen (wie *.png;WA*):"},
       {kIdEachPhotoOnce, "Jedes Foto einmal"}};

@@ -576,6 +576,48 @@ TEST_F(DriverFixture, EachPhotoOnceLeavesOutCopiesOfWhatThisRoundShowed) {
   }
 }
 
+// With PortraitMode 2 a portrait on a landscape screen stands beside the next portrait to come,
+// each in its half, and that one counts as shown; a landscape picture, or a portrait whose
+// next is none, stands alone over the fill. In list order the list keeps its order; dealt at
+// random, every picture still comes once a round.
+TEST_F(DriverFixture, PortraitsStandInPairs) {
+  const TColor red = 0x0000FF, blue = 0xFF0000;
+  for (auto [name, w, h, colour] : {std::tuple{"p1.bmp", 6, 8, red}, {"p2.bmp", 6, 8, blue}, {"l.bmp", 8, 6, TColor(0x00FF00)},
+                                    {"p3.bmp", 6, 8, TColor(0x00FFFF)}})
+    data.Settings.Pictures.Add(dir.Write(name, WriteBmp24(Bitmap(w, h, colour))));
+  data.Settings.RandomImage = false;
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    data.Settings.PortraitMode = mode;
+    shown.clear();
+    Start();
+    Turns(1);
+    const Bitmap& first = *surface->Picture().Graphic;
+    ASSERT_EQ(first.Width(), 16);
+    EXPECT_EQ(first.Pixel(3, 6) == red, mode == 2);  // the left half's picture
+    EXPECT_EQ(first.Pixel(12, 6) == blue, mode == 2);  // the right half's
+    EXPECT_EQ(first.Pixel(8, 6) == red, mode == 1);  // alone in the middle
+    Turns(6);
+    StopShow();
+    const std::vector<std::string> alone{"p1.bmp", "p2.bmp", "l.bmp", "p3.bmp", "p1.bmp", "p2.bmp"},
+        paired{"p1.bmp", "l.bmp", "p3.bmp", "p2.bmp", "l.bmp", "p3.bmp"};
+    EXPECT_EQ(shown, mode == 1 ? alone : paired);
+  }
+  // Dealt at random: a portrait dealt first has two portraits among the three to come.
+  data.Settings.RandomImage = true;
+  for (int run = 0; run < 4; ++run) {
+    shown.clear();
+    Start();
+    Turns(1);
+    const Bitmap& dealt = *surface->Picture().Graphic;
+    StopShow();
+    if (shown[0] == "l.bmp") continue;
+    const TColor left = dealt.Pixel(3, 6), right = dealt.Pixel(12, 6);
+    EXPECT_NE(left, right) << shown[0];
+    for (TColor c : {left, right}) EXPECT_TRUE(c == red || c == blue || c == TColor(0x00FFFF)) << std::hex << c;
+  }
+}
+
 // The next picture is decoded while the current one is shown; at its turn a file that changed
 // meanwhile is read again, and one that vanished is skipped.
 TEST_F(DriverFixture, PictureDecodedAheadFollowsItsFileToTheTurn) {

@@ -191,8 +191,8 @@ for line in new:
 print("More Options: Motion=1 and MonitorLayout=2 added to [Set], every other line as it was")
 PY
 
-# "Photos": the caption's look (the last entry, a band) and the fill beside other shapes add
-# exactly those two keys.
+# "Photos": the caption's look (the last entry, a band) and what stands beside other shapes (the
+# last entry, pairs) add exactly those two keys.
 cp "$work/unchanged.002" "$data"
 open_dialog
 click_at 55 104  # the first tab, then the strip's arrows to the fifth
@@ -201,7 +201,9 @@ sleep 0.5
 click_at 164 160  # the look's drop-down: its last entry
 xdotool key End Return
 sleep 0.3
-click_at 262 158  # Over a blurred fill
+click_at 262 158  # the drop-down beside other shapes: its last entry, two side by side
+xdotool key End Return
+sleep 0.3
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/dialog-photos.png"
 click_at 301 317
 expect_closed "OK on Photos"
@@ -209,6 +211,6 @@ python3 - "$work/unchanged.002" "$data" <<'PY'
 import sys
 old, new = (open(p, "rb").read().split(b"\r\n") for p in sys.argv[1:])
 added = [line for line in new if line not in old]
-assert sorted(added) == [b"PortraitMode=1", b"TextEffect=3"], added
-print("Photos: TextEffect=3 and PortraitMode=1 added, every other line as it was")
+assert sorted(added) == [b"PortraitMode=2", b"TextEffect=3"], added
+print("Photos: TextEffect=3 and PortraitMode=2 added, every other line as it was")
 PY

@@ -136,7 +136,7 @@ void TDistributeConfigForm::FormShow() {
   MotionCheckClick();
   SendMessageA(lookCb_, CB_SETCURSEL, state_.TextEffect, 0);
   SendMessageA(datesCb_, CB_SETCURSEL, state_.DateFormat, 0);
-  SetChecked(portraitCheck_, state_.PortraitFill);
+  SendMessageA(portraitCb_, CB_SETCURSEL, state_.PortraitMode, 0);
   SendMessageA(partsCb_, CB_SETCURSEL, state_.CaptionParts, 0);
   SetChecked(photosOnlyCheck_, state_.PhotosOnly);
   SetWindowTextA(excludeEdit_, state_.ExcludePictures.c_str());
@@ -213,7 +213,7 @@ void TDistributeConfigForm::_BtnOKClick() {
   state_.MotionFill = Checked(fillCheck_);
   state_.TextEffect = entry(lookCb_, opened_.TextEffect);
   state_.DateFormat = entry(datesCb_, opened_.DateFormat);
-  state_.PortraitFill = Checked(portraitCheck_);
+  state_.PortraitMode = entry(portraitCb_, opened_.PortraitMode);
   state_.CaptionParts = entry(partsCb_, opened_.CaptionParts);
   state_.PhotosOnly = Checked(photosOnlyCheck_);
   state_.ExcludePictures = WindowText(excludeEdit_);

@@ -151,6 +151,7 @@ void TDistributeConfigForm::CreateControls() {
         if (c.Id == kIdRememberOrder) add(kRememberOrderEntries);
         if (c.Id == kIdTextEffect) add(kCaptionLookEntries);
         if (c.Id == kIdDateFormat) add(kDateFormEntries);
+        if (c.Id == kIdPortraitMode) add(kPortraitEntries);
         if (c.Id == kIdCaptionParts) add(kCaptionPartsEntries);
         break;
       }
@@ -209,7 +210,7 @@ void TDistributeConfigForm::CreateControls() {
   metadataCheck_ = window(kIdMetadata);
   lookCb_ = window(kIdTextEffect);
   datesCb_ = window(kIdDateFormat);
-  portraitCheck_ = window(kIdPortraitFill);
+  portraitCb_ = window(kIdPortraitMode);
   partsCb_ = window(kIdCaptionParts);
   photosOnlyCheck_ = window(kIdPhotosOnly);
   excludeEdit_ = window(kIdExcludePictures);
