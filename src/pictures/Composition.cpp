@@ -236,9 +236,11 @@ void ComposePairPicture(Bitmap& first, Bitmap second, Composition& c, int32_t w,
   FitPicture(first, half, h, c.FitAlways, ownFirst.Width(), ownFirst.Height());
   FitPicture(second, half, h, c.FitAlways, ownSecond.Width(), ownSecond.Height());
   c.FittedHeight = std::max(first.Height(), second.Height());
+  // Side by side as one, centred together.
   Bitmap pair = BlurredFill(first, w, h);
-  DrawAt(pair, first, (half - first.Width()) / 2, (h - first.Height()) / 2);
-  DrawAt(pair, second, w - half + (half - second.Width()) / 2, (h - second.Height()) / 2);
+  const int32_t left = (w - (first.Width() + gap + second.Width())) / 2;
+  DrawAt(pair, first, left, (h - first.Height()) / 2);
+  DrawAt(pair, second, left + first.Width() + gap, (h - second.Height()) / 2);
   first = std::move(pair);
   CaptionStep(first, c, w, h, colour, text);
   SavePrevious(c, first);

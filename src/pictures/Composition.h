@@ -142,7 +142,7 @@ void PadToPrevious(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor
 void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour, TextRenderer* text,
                           int32_t ownW, int32_t ownH);
 // Two portraits side by side on a landscape surface: each fitted into its half (from its own
-// size), over the blurred fill of the first, then the caption, kept and padded as one picture.
+// size), centred together over the blurred fill of the first, then the caption, kept and padded as one picture.
 void ComposePairPicture(Bitmap& first, Bitmap second, Composition& c, int32_t w, int32_t h, TColor colour,
                         TextRenderer* text, PictureSize ownFirst, PictureSize ownSecond);
 inline void ComposeLoadedPicture(Bitmap& picture, Composition& c, int32_t w, int32_t h, TColor colour,
