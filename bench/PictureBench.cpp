@@ -25,6 +25,7 @@
 #include "pictures/PortraitFill.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "show/Lumorascreen.h"
+#include "show/PictureDeck.h"
 #include "show/RunLumorascreen.h"
 #include "tools/HeadlessHost.h"
 #include "tools/VirtualHost.h"
@@ -387,6 +388,78 @@ void BM_KeptCopiesOfALibrary(benchmark::State& state) {
 BENCHMARK(BM_KeptCopiesOfALibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_NearestPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1);
+
+// A show of each photo once that starts again near the end of a round of a 100,000-picture
+// deck: what the 99,999 pictures shown look like is read from the file beside the memory (29
+// MB) from the start on, the first question waits for what is left of that, and each question
+// goes through them all; beside the floor of reading the file's bytes alone.
+struct LooksOfARound {
+  std::string folder, memory;
+  std::vector<std::string> names;
+  PosixFileSystem files;
+  LooksOfARound() {
+    folder = (std::filesystem::temp_directory_path() / "lumora-bench-looks").string() + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    memory = folder + "show.deck";
+    for (int i = 0; i < 100000; ++i) names.push_back("C:\\photos\\" + std::to_string(i) + ".jpg");
+    PictureDeck deck(1);
+    deck.SetPictures(names);
+    deck.Remember(files, memory, 7);
+    for (int i = 0; i + 1 < 100000; ++i) {
+      const std::string p = deck.Deal(nullptr);
+      deck.Shown(p);
+      deck.ShownLooking(p, LookNumber(i));
+    }
+    deck.Save();
+  }
+  static PictureLook LookNumber(int i) {  // each of its own
+    PictureLook l;
+    l.Width = 4032, l.Height = 3024;
+    uint64_t x = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(i + 1);
+    const auto next = [&x] {
+      x ^= x >> 31, x *= 0xBF58476D1CE4E5B9ull, x ^= x >> 29;
+      return static_cast<uint8_t>(x >> 56);
+    };
+    for (uint8_t& g : l.Grey) g = next();
+    for (uint8_t& m : l.Mean) m = next();
+    return l;
+  }
+};
+LooksOfARound& Round() {
+  static LooksOfARound round;
+  return round;
+}
+// The first question comes when the first picture is decoded (a phone photo's scaled decode, 100
+// ms here): what it waits for the looks then.
+void BM_FirstQuestionOfARestartedRound(benchmark::State& state) {
+  LooksOfARound& r = Round();
+  for (auto _ : state) {
+    PictureDeck deck(2);
+    deck.SetPictures(r.names);
+    deck.Remember(r.files, r.memory, 7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+    const auto began = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(deck.LooksLikeOneShown(LooksOfARound::LookNumber(100000)));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  }
+}
+void BM_Floor_ReadTheLooksFile(benchmark::State& state) {
+  LooksOfARound& r = Round();
+  for (auto _ : state) benchmark::DoNotOptimize(r.files.ReadFile(LooksFileName(r.memory))->size());
+}
+void BM_LaterQuestionOfARound(benchmark::State& state) {
+  LooksOfARound& r = Round();
+  PictureDeck deck(2);
+  deck.SetPictures(r.names);
+  deck.Remember(r.files, r.memory, 7);
+  deck.LooksLikeOneShown(LooksOfARound::LookNumber(0));
+  int i = 100000;
+  for (auto _ : state) benchmark::DoNotOptimize(deck.LooksLikeOneShown(LooksOfARound::LookNumber(++i)));
+}
+BENCHMARK(BM_FirstQuestionOfARestartedRound)->Arg(0)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Floor_ReadTheLooksFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaterQuestionOfARound)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace
 }  // namespace lumora

@@ -71,6 +71,19 @@ constexpr size_t kLooksHead = 8 + 8;
 constexpr size_t kLookBytes = 8 + 4 + 4 + 3 + sizeof(PictureLook::Grey);
 constexpr size_t kLookRecord = kLookBytes + 8;
 
+// A record's hash, eight bytes at a time: a start may read 100,000 of them. Any one change of
+// its bytes changes it.
+uint64_t RecordHash(std::string_view bytes) {
+  uint64_t h = 14695981039346656037ull;
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= bytes.size(); i += 8) {
+    std::memcpy(&word, bytes.data() + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+  }
+  for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+  return h;
+}
+
 std::string LooksHead(uint64_t show) {
   std::string out(kLooksMagic, sizeof kLooksMagic);
   Put(out, show, 8);
@@ -84,10 +97,36 @@ void PutLook(std::string& out, uint64_t hash, const PictureLook& look) {
   Put(out, static_cast<uint32_t>(look.Height), 4);
   out.append(reinterpret_cast<const char*>(look.Mean), 3);
   out.append(reinterpret_cast<const char*>(look.Grey), sizeof look.Grey);
-  Put(out, NameHash(std::string_view(out).substr(at)), 8);
+  Put(out, RecordHash(std::string_view(out).substr(at)), 8);
 }
 
 }  // namespace
+
+PictureDeck::LooksRead PictureDeck::ReadLooks(FileSystem& files, std::string file, uint64_t show,
+                                              std::vector<uint64_t> shown, std::shared_ptr<std::atomic<bool>> stop) {
+  // Only the pictures of this round that the memory holds as shown (sorted): there are no more
+  // looks than those, and a longer file is damaged.
+  LooksRead read;
+  bool truncated = false;
+  const std::optional<std::string> bytes = files.ReadFilePrefix(file, kLooksHead + shown.size() * kLookRecord, truncated);
+  if (!bytes || bytes->compare(0, kLooksHead, LooksHead(show)) != 0) return read;
+  const std::string_view in(*bytes);
+  read.Looks.reserve((in.size() - kLooksHead) / kLookRecord);
+  size_t at = kLooksHead;
+  for (; at + kLookRecord <= in.size() && !*stop; at += kLookRecord) {
+    if (Get(in, at + kLookBytes, 8) != RecordHash(in.substr(at, kLookBytes))) break;
+    const uint64_t hash = Get(in, at, 8);
+    if (!std::binary_search(shown.begin(), shown.end(), hash)) continue;
+    PictureLook& look = read.Looks.emplace_back(hash, PictureLook{}).second;
+    look.Width = static_cast<int32_t>(Get(in, at + 8, 4));
+    look.Height = static_cast<int32_t>(Get(in, at + 12, 4));
+    std::memcpy(look.Mean, in.data() + at + 16, 3);
+    std::memcpy(look.Grey, in.data() + at + 19, sizeof look.Grey);
+  }
+  // Appended to only while every record in it is one of this round's.
+  read.OfRound = !truncated && at == in.size() && read.Looks.size() == (at - kLooksHead) / kLookRecord;
+  return read;
+}
 
 std::string EncodeDeckMemory(const DeckMemory& memory) {
   std::string out(kMagic, sizeof kMagic);
@@ -177,6 +216,7 @@ struct PictureDeck::Lister {
 PictureDeck::PictureDeck(uint32_t seed) : random_(seed) {}
 
 PictureDeck::~PictureDeck() {
+  ForgetLooksRead();
   if (!lister_) return;
   {
     std::lock_guard<std::mutex> lock(lister_->m);
@@ -338,7 +378,15 @@ void PictureDeck::Remember(FileSystem& files, const std::string& file, uint64_t 
   bool read = false;
   if (const auto memory = ReadDeckMemory(files, file, show, listing_ ? kMostListedPictures : cards_.size(), &read)) {
     Restore(*memory);
-    looksTakenUp_ = false;  // read when first asked: the show's start does not wait for them
+    // What the pictures shown look like is read beside the start (100,000 of them take a third
+    // of a second) and taken up at the first question.
+    const std::string looks = LooksFileName(file);
+    if (!memory->Shown.empty() && files.FileExists(looks)) {
+      std::vector<uint64_t> shown = memory->Shown;
+      std::sort(shown.begin(), shown.end());
+      looksStop_ = std::make_shared<std::atomic<bool>>(false);
+      looksRead_ = std::async(std::launch::async, ReadLooks, std::ref(files), looks, show, std::move(shown), looksStop_);
+    }
   } else if (read) {
     Save();  // damaged or another show's: replaced by this one's
   }
@@ -419,40 +467,23 @@ void PictureDeck::ShownLooking(const std::string& path, const PictureLook& look)
 }
 
 void PictureDeck::NewRoundOfLooks() {
+  ForgetLooksRead();
   std::vector<std::pair<uint64_t, PictureLook>>().swap(roundLooks_);
-  looksTakenUp_ = true;
   looksFileOfRound_ = false;
 }
 
 void PictureDeck::TakeUpLooks() {
-  if (looksTakenUp_) return;
-  looksTakenUp_ = true;
-  TakeArrivals();
-  // Only the pictures of this round that the memory holds as shown: there are no more looks
-  // than those, and a longer file is damaged.
-  std::vector<uint64_t> shown = remembered_;
-  for (const Card& c : cards_)
-    if (c.Now == State::Shown) shown.push_back(c.Hash);
-  std::sort(shown.begin(), shown.end());
-  bool truncated = false;
-  const std::optional<std::string> bytes =
-      files_->ReadFilePrefix(LooksFileName(file_), kLooksHead + shown.size() * kLookRecord, truncated);
-  if (!bytes || bytes->compare(0, kLooksHead, LooksHead(show_)) != 0) return;
-  const std::string_view in(*bytes);
-  size_t at = kLooksHead;
-  for (; at + kLookRecord <= in.size(); at += kLookRecord) {
-    if (Get(in, at + kLookBytes, 8) != NameHash(in.substr(at, kLookBytes))) break;
-    const uint64_t hash = Get(in, at, 8);
-    if (!std::binary_search(shown.begin(), shown.end(), hash)) continue;
-    PictureLook look;
-    look.Width = static_cast<int32_t>(Get(in, at + 8, 4));
-    look.Height = static_cast<int32_t>(Get(in, at + 12, 4));
-    std::memcpy(look.Mean, in.data() + at + 16, 3);
-    std::memcpy(look.Grey, in.data() + at + 19, sizeof look.Grey);
-    roundLooks_.emplace_back(hash, look);
-  }
-  // Appended to only while every record in it is one of this round's.
-  looksFileOfRound_ = !truncated && at == in.size() && roundLooks_.size() == (at - kLooksHead) / kLookRecord;
+  if (!looksRead_.valid()) return;
+  LooksRead read = looksRead_.get();
+  roundLooks_ = std::move(read.Looks);
+  looksFileOfRound_ = read.OfRound;
+}
+
+void PictureDeck::ForgetLooksRead() {
+  if (!looksRead_.valid()) return;
+  looksStop_->store(true);
+  looksRead_.wait();
+  looksRead_ = {};
 }
 
 void PictureDeck::KeepLook(uint64_t hash, const PictureLook& look) {

@@ -2,9 +2,11 @@
 // again, and what was shown of the deck remembered across starts in a small file of its own.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,15 +148,26 @@ class PictureDeck {
   // The cards still to come, in an order of the generator's.
   void ShuffleToCome();
 
-  // Reads the looks kept beside the memory once, for the pictures shown in this deck.
+  // The looks kept beside a memory, of the pictures it holds as shown; OfRound: the file
+  // holds no others and nothing damaged (it may be appended to).
+  struct LooksRead {
+    std::vector<std::pair<uint64_t, PictureLook>> Looks;
+    bool OfRound = false;
+  };
+  static LooksRead ReadLooks(FileSystem& files, std::string file, uint64_t show, std::vector<uint64_t> shown,
+                             std::shared_ptr<std::atomic<bool>> stop);
+  // Takes up the looks read since the start, waiting for them if need be.
   void TakeUpLooks();
+  // Ends a read of looks that are not wanted (a new round, the end).
+  void ForgetLooksRead();
   // Writes the look at the end of the kept ones, or all of them anew where the file is not
   // this round's yet.
   void KeepLook(uint64_t hash, const PictureLook& look);
 
   RandomSource random_;
   std::vector<std::pair<uint64_t, PictureLook>> roundLooks_;  // the picture's hash, its look
-  bool looksTakenUp_ = true;    // false while a memory's looks are still to be read
+  std::future<LooksRead> looksRead_;  // valid while a memory's looks are being read
+  std::shared_ptr<std::atomic<bool>> looksStop_;
   bool looksFileOfRound_ = false;  // the file holds this round's looks and is appended to
   std::vector<std::string> folders_;
   std::unordered_map<std::string, uint32_t> folderIndex_;
