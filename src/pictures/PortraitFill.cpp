@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "pictures/Resample.h"
@@ -49,12 +50,11 @@ Bitmap BlurredFill(const Bitmap& picture, int32_t w, int32_t h, const Rect& skip
   int32_t cw = pw, chh = ph;
   if (int64_t(pw) * h > int64_t(ph) * w) cw = std::max<int32_t>(1, static_cast<int32_t>(int64_t(ph) * w / h));
   else chh = std::max<int32_t>(1, static_cast<int32_t>(int64_t(pw) * h / w));
-  Bitmap middle(cw, chh);
   const int32_t x0 = (pw - cw) / 2, y0 = (ph - chh) / 2;
-  for (int32_t y = 0; y < chh; ++y)
-    std::copy_n(picture.Row(y0 + y) + 3 * x0, 3 * cw, middle.Row(y));
   const int32_t sw = std::max(2, w / kShrink), sh = std::max(2, h / kShrink);
-  const Bitmap small = Resample(middle, sw, sh);
+  RowResampler shrink(cw, chh, sw, sh);
+  for (int32_t y = 0; y < chh; ++y) shrink.AddRow(y, picture.Row(y0 + y) + 3 * x0);
+  const Bitmap& small = shrink.Result();
   // Blurred twice over (nearly a Gaussian), darkened, in fixed point with 8 fraction bits.
   std::vector<uint16_t> v(static_cast<size_t>(3) * sw * sh);
   for (int32_t y = 0; y < sh; ++y)
@@ -72,11 +72,11 @@ Bitmap BlurredFill(const Bitmap& picture, int32_t w, int32_t h, const Rect& skip
     xFirst[static_cast<size_t>(x)] = static_cast<uint32_t>(std::min<int64_t>(at >> 8, sw - 1));
     xWeight[static_cast<size_t>(x)] = at >> 8 >= sw - 1 ? 0 : static_cast<uint32_t>(at & 255);
   }
-  std::vector<std::vector<uint8_t>> wide(static_cast<size_t>(sh));
-  auto wideRow = [&](int32_t sy) -> const uint8_t* {
-    std::vector<uint8_t>& row = wide[static_cast<size_t>(sy)];
-    if (!row.empty()) return row.data();
-    row.resize(static_cast<size_t>(3) * w);
+  // Every small row is spread once (each screen row blends two of them); not zeroed first.
+  const size_t wideStride = static_cast<size_t>(3) * w;
+  const std::unique_ptr<uint8_t[]> wide(new uint8_t[wideStride * static_cast<size_t>(sh)]);
+  for (int32_t sy = 0; sy < sh; ++sy) {
+    uint8_t* row = wide.get() + wideStride * static_cast<size_t>(sy);
     const uint16_t* s = v.data() + static_cast<size_t>(sy) * 3 * sw;
     for (int32_t x = 0; x < w; ++x) {
       const uint32_t i = 3 * xFirst[static_cast<size_t>(x)], f = xWeight[static_cast<size_t>(x)];
@@ -84,8 +84,8 @@ Bitmap BlurredFill(const Bitmap& picture, int32_t w, int32_t h, const Rect& skip
       for (int k = 0; k < 3; ++k)
         row[static_cast<size_t>(3 * x + k)] = static_cast<uint8_t>((s[i + k] * (256 - f) + s[j + k] * f) >> 16);
     }
-    return row.data();
-  };
+  }
+  auto wideRow = [&](int32_t sy) -> const uint8_t* { return wide.get() + wideStride * static_cast<size_t>(sy); };
   const Rect screen{0, 0, w, h};
   const Rect inner = Intersection(skip, screen);
   for (int32_t y = 0; y < h; ++y) {
