@@ -150,10 +150,17 @@ blue_of() {
   done
   echo "$k"
 }
-answers() { wine "$probe" answers "Screen Show" | tr -d '\r'; }
-blue_comes() {
-  for _ in $(seq 20); do [ "$(blue_of 4)" -gt 0 ] && return 0; done
-  echo "the folder's pictures did not come"; return 1
+answers() {
+  local said
+  said=$(wine "$probe" answers "Screen Show" | tr -d '\r')
+  echo "${said:-the probe said nothing}"
+  [ -n "$said" ]
+}
+blue_comes() {  # within about two minutes (a loaded machine lists and turns slowly)
+  for _ in $(seq 50); do [ "$(blue_of 4)" -gt 0 ] && return 0; done
+  echo "the folder's pictures did not come"
+  tr -d '\r' <"$log" | tail -n 30
+  return 1
 }
 with_log LUMORA_TEST_CLOCK_RATE=10  # the folders are listed again every six seconds
 screen_shows_pictures_and_moves_on
