@@ -102,9 +102,17 @@ const std::vector<Rect>& FrameDiff::Compare(const Bitmap& a, const Bitmap& b, in
   Join(false);
   if (rects_.size() > kMaxRects) Join(true);
   if (rects_.size() > kMaxRects) {
-    Rect all = rects_.front();
-    for (const Rect& r : rects_) all = Bounds(all, r);
-    rects_.assign(1, all);
+    // Each row now holds one rectangle at most: neighbours from the top down become one, as
+    // few together as bring them to kMaxRects (a diagonal band stays a band, not its bounds).
+    std::sort(rects_.begin(), rects_.end(), [](const Rect& a, const Rect& b) { return a.Top < b.Top; });
+    const size_t group = (rects_.size() + kMaxRects - 1) / kMaxRects;
+    size_t out = 0;
+    for (size_t i = 0; i < rects_.size(); i += group) {
+      Rect joined = rects_[i];
+      for (size_t j = i + 1; j < std::min(i + group, rects_.size()); ++j) joined = Bounds(joined, rects_[j]);
+      rects_[out++] = joined;
+    }
+    rects_.resize(out);
   }
   return rects_;
 }

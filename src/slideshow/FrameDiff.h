@@ -22,8 +22,8 @@ class FrameDiff {
   void Consider(const Rect& r);
   // The tiles considered where a and b differ, as rectangles that do not overlap (whole tiles,
   // clipped to the frame): runs of tiles on a row, and such runs of the rows below that
-  // match them, joined. Beyond kMaxRects, each row's runs become one, and beyond that the
-  // bounds of all.
+  // match them, joined. Beyond kMaxRects, each row's runs become one, and beyond that rows
+  // next to each other are joined, as few together as bring them to kMaxRects.
   const std::vector<Rect>& Compare(const Bitmap& a, const Bitmap& b);
   // The same for a frame b of another size or place: b's top-left pixel lies at `at` in a's
   // coordinates, and wherever b has no pixel, a is compared with the colour outside.

@@ -288,6 +288,38 @@ TEST_F(SurfaceFixture, RepaintsCoverWhatEachFrameChangedAndLittleMore) {
   }
 }
 
+// A band across a 4K frame (a wipe's advancing edge, slanted) touches every row of tiles: more
+// rows than a frame's rectangles may be. Rows next to each other are joined, so that the band is
+// repainted, not the frame's whole bounds of it.
+TEST(FrameDiff, ASlantedBandOverManyRowsStaysABand) {
+  constexpr int W = 3840, H = 2160, kTile = FrameDiff::kTile;
+  Bitmap a(W, H, 0x102030), b = a;
+  int64_t bandTiles = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = y + 200; x < y + 264; ++x) b.SetPixel(x, y, 0xFFFFFF);
+  for (int ty = 0; ty < H / kTile; ++ty)
+    for (int tx = 0; tx < W / kTile; ++tx) {
+      bool differs = false;
+      for (int y = ty * kTile; y < (ty + 1) * kTile && !differs; ++y)
+        differs = tx * kTile < y + 264 && (tx + 1) * kTile > y + 200;
+      bandTiles += differs;
+    }
+  FrameDiff diff;
+  diff.Reset(W, H);
+  diff.Consider(Rect{0, 0, W, H});
+  const std::vector<Rect> rects = diff.Compare(a, b);
+  EXPECT_LE(rects.size(), FrameDiff::kMaxRects);
+  int64_t area = 0;
+  for (const Rect& r : rects) area += int64_t(r.Width()) * r.Height();
+  for (int y = 0; y < H; y += 7)
+    for (int x = y + 200; x < y + 264; x += 5)
+      ASSERT_TRUE(std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom; }))
+          << x << "," << y;
+  EXPECT_LE(area, 2 * bandTiles * kTile * kTile);
+  for (size_t i = 0; i < rects.size(); ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_TRUE(Intersection(rects[i], rects[j]).Width() <= 0 || Intersection(rects[i], rects[j]).Height() <= 0);
+}
+
 // A threaded run builds its frames, the first one too, on the animation thread: the main
 // thread only shows them.
 TEST_F(SurfaceFixture, ThreadedFramesAreBuiltOffTheMainThread) {
