@@ -121,8 +121,10 @@ at_wake=$(printf '%s\n' "$woken" | awk '$1 == "moving" && t == "" { t = $3 } END
 frames=$(printf '%s\n' "$woken" | grep -c '^moving' || true)
 turned=$(printf '%s\n' "$woken" | grep -c '^holds' || true)
 echo "asleep 20 s: the show's clock went from $at_sleep to $at_wake ms; in 3 s awake $frames frames, $turned turns"
+# Asleep the clock would run 2,000 s; a frame's own period before the sleep is up to 10 s of the
+# show's under emulation (100 ms a frame at 100 times): a minute tells the two apart.
 [ -n "$at_sleep" ] && [ -n "$at_wake" ] &&
-  awk -v a="$at_sleep" -v b="$at_wake" 'BEGIN { exit !(b - a >= 0 && b - a < 6000) }' ||
+  awk -v a="$at_sleep" -v b="$at_wake" 'BEGIN { exit !(b - a >= 0 && b - a < 60000) }' ||
   { echo "the show's clock went on while the machine slept"; exit 1; }
 [ "$turned" -eq 0 ] || { echo "a turn came at once on waking"; exit 1; }
 [ "$frames" -lt 400 ] || { echo "frames were made up on waking"; exit 1; }
