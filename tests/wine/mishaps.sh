@@ -153,9 +153,15 @@ blue_of() {
   echo "$k"
 }
 answers() {
-  local said
-  said=$(wine "$probe" answers "Screen Show" | tr -d '\r')
-  echo "${said:-the probe said nothing}"
+  # A probe that says nothing did not run (seen now and then on a loaded machine, under
+  # emulation too): it is run again. One that ran says how many windows answered.
+  local said="" try
+  for try in 1 2 3; do
+    said=$(wine "$probe" answers "Screen Show" | tr -d '\r')
+    [ -n "$said" ] && break
+    echo "the probe said nothing (try $try)"
+  done
+  echo "${said:-the probe never said anything}"
   [ -n "$said" ]
 }
 blue_comes() {  # within about two minutes (a loaded machine lists and turns slowly)
