@@ -155,14 +155,15 @@ blue_of() {
 answers() {
   # A probe that says nothing did not run (seen now and then on a loaded machine, under
   # emulation too): it is run again. One that ran says how many windows answered.
-  local said="" try
+  local said="" try rc
   for try in 1 2 3; do
-    said=$(wine "$probe" answers "Screen Show" | tr -d '\r')
+    rc=0
+    said=$(wine "$probe" answers "Screen Show" | tr -d '\r') || rc=$?
     [ -n "$said" ] && break
     echo "the probe said nothing (try $try)"
   done
   echo "${said:-the probe never said anything}"
-  [ -n "$said" ]
+  [ -n "$said" ] && [ "$rc" -eq 0 ]
 }
 blue_comes() {  # within about two minutes (a loaded machine lists and turns slowly)
   for _ in $(seq 50); do [ "$(blue_of 4)" -gt 0 ] && return 0; done
