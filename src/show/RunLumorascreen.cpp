@@ -208,12 +208,9 @@ void TRunLumorascreen::StartPrefetch() {
         if (c.ComposePicture && c.PairPortraits && Portrait(raw->own, w, h))
           raw->partner = PairWithPortrait(raw->picture, raw->own, raw->partners, source, c, w, h, colour, text,
                                           platform, raw->photosOnly);
-        if (!raw->partner.empty()) {
-          // Composed with its partner.
-        } else if (c.ComposePicture) {
-          ComposeLoaded(raw->picture, c, w, h, colour, text, raw->own);
-        } else if (c.FitPictures) {
-          FitPicture(raw->picture, w, h, c.FitAlways, raw->own.Width, raw->own.Height);
+        if (raw->partner.empty()) {  // else composed with its partner
+          if (c.ComposePicture) ComposeLoaded(raw->picture, c, w, h, colour, text, raw->own);
+          else if (c.FitPictures) FitPicture(raw->picture, w, h, c.FitAlways, raw->own.Width, raw->own.Height);
         }
         raw->ok = true;
       }
