@@ -146,19 +146,21 @@ printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nRandomImage=1\r\nnagText=B
 blue_of() {
   local k=0
   for _ in $(seq "$1"); do
-    import -window root "$work/c.png"
+    # A screenshot or probe that hangs (seen once on a loaded machine, the test's whole time
+    # gone without a word) is ended and taken again.
+    timeout 60 import -window root "$work/c.png" || continue
     [ "$(convert "$work/c.png" -format '%[fx:mean.b > mean.r ? 1 : 0]' info:)" = 1 ] && k=$((k + 1))
     sleep 0.3
   done
   echo "$k"
 }
 answers() {
-  # A probe that says nothing did not run (seen now and then on a loaded machine, under
-  # emulation too): it is run again. One that ran says how many windows answered.
+  # A probe that says nothing did not run, or hung (seen now and then on a loaded machine,
+  # under emulation too): it is run again. One that ran says how many windows answered.
   local said="" try rc
   for try in 1 2 3; do
     rc=0
-    said=$(wine "$probe" answers "Screen Show" | tr -d '\r') || rc=$?
+    said=$(timeout 60 wine "$probe" answers "Screen Show" | tr -d '\r') || rc=$?
     [ -n "$said" ] && break
     echo "the probe said nothing (try $try)"
   done
