@@ -11,7 +11,7 @@
 # measure instead of this tree's). With --4k: one 3840x2160 monitor (the dummy X.Org output), at
 # EffectSpeed2 1, once with every style and once with the wipes 5, 6 and 7 only. Each run also
 # reports its paints (their median time and the share of the screen they put on the window),
-# its timer calls (the show's turns) and the display refresh the saver found. With --motion: a
+# how late frames were shown after their time, its timer calls (the show's turns) and the display refresh the saver found. With --motion: a
 # show whose pictures move (Motion=1) at EffectSpeed2 3 with ImageInterval 3: the periods of the
 # frames between transitions too.
 #   scripts/measure-frames.sh [--monitors | --styles "S ..." | --4k | --motion]
@@ -47,6 +47,9 @@ tree=$wine_tree
 echo "== $wine_tree_says"
 bash "$root/scripts/build.sh" "$tree" >/dev/null
 export LUMORA_WINE_STATE="$root/build/$tree/wine" LUMORA_WINE_ARCH=$tree LUMORA_SCREEN=1920x1080x24
+# What the process holds is not read here: reading it at each transition's end (a few ms under
+# Wine, on the thread that shows every monitor's frames) would be measured as the show's own.
+export LUMORA_TEST_HOLDS_EVERY=1000000000
 source "$root/tests/wine/wine-env.sh"
 work=$(mktemp -d "$LUMORA_WINE_STATE/frames.XXXXXX")
 pulse_stop() { [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; }
@@ -92,7 +95,7 @@ lines = [l.split() for l in open(sys.argv[1]) if l.startswith("frame")]
 periods = []
 for (a, b) in zip(lines, lines[1:]):
     # The precise time where the build logs it (fifth field), else the tick.
-    ta, pa, tb, pb = float(a[-1] if len(a) > 4 else a[1]), int(a[2]), float(b[-1] if len(b) > 4 else b[1]), int(b[2])
+    ta, pa, tb, pb = float(a[4] if len(a) > 4 else a[1]), int(a[2]), float(b[4] if len(b) > 4 else b[1]), int(b[2])
     if pb != pa and 0 < pb != 0 and tb - ta < 1000:  # consecutive frames of one transition
         periods.append(round(tb - ta, 1))
 delay = {"1": 1, "3": 30}[sys.argv[2]]
@@ -102,6 +105,12 @@ print(f"{sys.argv[4]}EffectSpeed2 {sys.argv[2]} (Delay {delay} ms){' with music'
       f"median {statistics.median(periods)} ms, mean {statistics.mean(periods):.1f} ms, "
       f"90th percentile {periods[int(len(periods) * 0.9)]} ms, 99th {periods[int(len(periods) * 0.99)]} ms, "
       f"max {periods[-1]} ms")
+# How late frames were shown after their time (builds that log it: the sixth field), which
+# tells a late wake-up or a busy window thread from a slow effect.
+late = sorted(float(l[4]) - float(l[5]) for l in lines if len(l) > 5 and int(l[2]) != 0 and float(l[5]) > 0)
+if late:
+    print(f"  shown after their time: median {statistics.median(late):.1f} ms, "
+          f"90th percentile {late[int(len(late) * 0.9)]:.1f} ms, 99th {late[int(len(late) * 0.99)]:.1f} ms")
 # The frames of moving pictures between transitions: "moving tick preciseMs".
 moving = [float(l.split()[2]) for l in open(sys.argv[1]) if l.startswith("moving ")]
 held = sorted(round(b - a, 1) for a, b in zip(moving, moving[1:]) if b - a < 200)

@@ -62,18 +62,30 @@ void TAnimateThread::Execute() {
     if (!host.DisplayRefresh(period, vblank)) period = 0;
     FramePacer pacer;
     pacer.Start(host.PreciseTime(), owner_.delay_, period, vblank);
+    bool first = true;
     while (!terminated_ && !owner_.manual_ && !owner_.stopping_ && !owner_.EndReached()) {
-      const double due = pacer.Next(host.PreciseTime());
       if (owner_.offThread_) {
         // The next frame is built while it waits for its time: only showing it is left then.
+        // The first is timed once it is built: on the refresh after, where its build overran
+        // its time, rather than at once between two.
         owner_.progress_ = owner_.NextProgress();
-        owner_.frameTime_ = due;
-        owner_.BuildFrame(false);
+        double due = 0;
+        if (first) {
+          owner_.frameTime_ = host.PreciseTime();
+          owner_.BuildFrame(false);
+          due = pacer.Next(host.PreciseTime());
+          owner_.frameTime_ = due;  // as the others are known: by when they were due
+          first = false;
+        } else {
+          due = pacer.Next(host.PreciseTime());
+          owner_.frameTime_ = due;
+          owner_.BuildFrame(false);
+        }
         SleepUntil(due);
         if (terminated_ || owner_.manual_ || owner_.stopping_) break;
         queue.Send(show);
       } else {
-        SleepUntil(due);
+        SleepUntil(pacer.Next(host.PreciseTime()));
         if (terminated_ || owner_.manual_ || owner_.stopping_) break;
         queue.Send([this] { owner_.NextStep(); });
       }

@@ -87,12 +87,15 @@ class TCustomLumorascreen {
   bool Threaded() const { return threaded_; }
   void SetThreaded(bool on) { threaded_ = on; }
   TThreadPriority ThreadPriority() const { return threadPriority_; }
+  SurfaceHost& Host() { return host_; }
   void SetThreadPriority(TThreadPriority p) { threadPriority_ = p; }
   bool Manual() const { return manual_; }
   void SetManual(bool on);
 
   // The run.
   uint8_t Progress() const { return progress_; }
+  // The time the frame shown (or being built) was due, on the host's precise clock.
+  double FrameTime() const { return frameTime_; }
   void SetProgress(uint32_t value);
   bool Animating() const { return animating_; }
   void Animate();

@@ -216,6 +216,7 @@ struct PictureDeck::Lister {
 PictureDeck::PictureDeck(uint32_t seed) : random_(seed) {}
 
 PictureDeck::~PictureDeck() {
+  writes_.reset();
   ForgetLooksRead();
   if (!lister_) return;
   {
@@ -371,7 +372,6 @@ void PictureDeck::ShuffleToCome() {
 }
 
 void PictureDeck::Remember(FileSystem& files, const std::string& file, uint64_t show) {
-  files_ = &files;
   file_ = file;
   show_ = show;
   TakeArrivals();
@@ -388,8 +388,9 @@ void PictureDeck::Remember(FileSystem& files, const std::string& file, uint64_t 
       looksRead_ = std::async(std::launch::async, ReadLooks, std::ref(files), looks, show, std::move(shown), looksStop_);
     }
   } else if (read) {
-    Save();  // damaged or another show's: replaced by this one's
+    files.ReplaceFileContent(file, MemoryBytes());  // damaged or another show's: replaced by this one's
   }
+  writes_ = std::make_unique<BackgroundWrites>(files);
 }
 
 void PictureDeck::Restore(const DeckMemory& memory) {
@@ -443,7 +444,10 @@ void PictureDeck::Shown(const std::string& path) {
   }
   card->Now = State::Shown;
   last_ = card->Hash;
-  if (files_ && ++unsaved_ >= kSaveEvery) Save();
+  if (writes_ && ++unsaved_ >= kSaveEvery) {
+    unsaved_ = 0;
+    writes_->Replace(file_, MemoryBytes());
+  }
 }
 
 std::vector<std::string> PictureDeck::Coming(size_t n) {
@@ -469,14 +473,14 @@ void PictureDeck::ShownLooking(const std::string& path, const PictureLook& look)
 void PictureDeck::NewRoundOfLooks() {
   ForgetLooksRead();
   std::vector<std::pair<uint64_t, PictureLook>>().swap(roundLooks_);
-  looksFileOfRound_ = false;
+  ++looksRound_;
 }
 
 void PictureDeck::TakeUpLooks() {
   if (!looksRead_.valid()) return;
   LooksRead read = looksRead_.get();
   roundLooks_ = std::move(read.Looks);
-  looksFileOfRound_ = read.OfRound;
+  looksFileRound_ = read.OfRound ? looksRound_ : 0;
 }
 
 void PictureDeck::ForgetLooksRead() {
@@ -487,32 +491,45 @@ void PictureDeck::ForgetLooksRead() {
 }
 
 void PictureDeck::KeepLook(uint64_t hash, const PictureLook& look) {
-  if (!files_) return;
+  if (!writes_) return;
   const std::string file = LooksFileName(file_);
-  if (looksFileOfRound_) {
+  const uint32_t round = looksRound_;
+  if (looksFileRound_ == round) {
     std::string record;
     PutLook(record, hash, look);
-    // A record that fails may be left in part: the file is written anew at the next.
-    looksFileOfRound_ = files_->AppendToFile(file, record);
+    // A record that fails may be left in part: the file is written anew at the next, and no
+    // record goes after the part.
+    writes_->Append(
+        file, std::move(record), [this, round] { return looksFileRound_ == round; },
+        [this](bool ok) {
+          if (!ok) looksFileRound_ = 0;
+        });
     return;
   }
   std::string all = LooksHead(show_);
   all.reserve(kLooksHead + roundLooks_.size() * kLookRecord);
   for (const auto& [h, l] : roundLooks_) PutLook(all, h, l);
-  looksFileOfRound_ = files_->ReplaceFileContent(file, all);
+  // Appended to from now on, as written (the write says otherwise when it fails).
+  looksFileRound_ = round;
+  writes_->Replace(file, std::move(all), [this, round](bool ok) { looksFileRound_ = ok ? round : 0; });
 }
 
 void PictureDeck::Save() {
-  if (!files_) return;
-  TakeArrivals();
+  if (!writes_) return;
   unsaved_ = 0;
+  writes_->Replace(file_, MemoryBytes());
+  writes_->Finish();
+}
+
+std::string PictureDeck::MemoryBytes() {
+  TakeArrivals();
   DeckMemory memory{show_, last_, {}};
   for (const Card& c : cards_)
     if (c.Now == State::Shown) memory.Shown.push_back(c.Hash);
   // What the memory held of pictures the listing has not come to yet is kept.
   for (uint64_t h : remembered_)
     if (!Find(h)) memory.Shown.push_back(h);
-  files_->ReplaceFileContent(file_, EncodeDeckMemory(memory));
+  return EncodeDeckMemory(memory);
 }
 
 size_t PictureDeck::Pictures() {

@@ -17,6 +17,7 @@
 #include "pictures/PictureLook.h"
 #include "settings/SaverData.h"
 #include "slideshow/Random.h"
+#include "system/BackgroundWrites.h"
 #include "system/FileSystem.h"
 
 namespace lumora {
@@ -91,7 +92,8 @@ class PictureDeck {
 
   // Remembers in the file what is shown, and takes up what it held when it is this show's.
   // A file larger than a memory of this deck can be is damaged, and never read whole. A write
-  // that fails leaves the show without memory, and is not said.
+  // that fails leaves the show without memory, and is not said. While the show runs the
+  // memory is written on a thread of its own.
   void Remember(FileSystem& files, const std::string& file, uint64_t show);
   bool Restored() const { return restored_; }
   // Takes up what a memory held (without writing anything); pictures still to be listed
@@ -113,7 +115,7 @@ class PictureDeck {
   void ShownLooking(const std::string& path, const PictureLook& look);
   // A round begins that is not a new deck (a show in list order goes round its list).
   void NewRoundOfLooks();
-  // Writes the memory now (the show ends).
+  // Writes the memory now, and waits for every write of the deck (the show ends).
   void Save();
 
   size_t Pictures();
@@ -163,12 +165,17 @@ class PictureDeck {
   // Writes the look at the end of the kept ones, or all of them anew where the file is not
   // this round's yet.
   void KeepLook(uint64_t hash, const PictureLook& look);
+  // The memory as it stands, to be written.
+  std::string MemoryBytes();
 
   RandomSource random_;
   std::vector<std::pair<uint64_t, PictureLook>> roundLooks_;  // the picture's hash, its look
   std::future<LooksRead> looksRead_;  // valid while a memory's looks are being read
   std::shared_ptr<std::atomic<bool>> looksStop_;
-  bool looksFileOfRound_ = false;  // the file holds this round's looks and is appended to
+  // The round of looks (counted from 1) whose file is there whole, to be appended to; 0: none.
+  // Set by the writes' thread as they succeed or fail.
+  uint32_t looksRound_ = 1;
+  std::atomic<uint32_t> looksFileRound_ = 0;
   std::vector<std::string> folders_;
   std::unordered_map<std::string, uint32_t> folderIndex_;
   uint32_t lastFolder_ = 0;
@@ -181,11 +188,11 @@ class PictureDeck {
   std::unique_ptr<Lister> lister_;
   bool listing_ = false;
   uint64_t last_ = 0;
-  FileSystem* files_ = nullptr;
   std::string file_;
   uint64_t show_ = 0;
   int unsaved_ = 0;
   bool restored_ = false;
+  std::unique_ptr<BackgroundWrites> writes_;  // the last member: its writes end first
 };
 
 }  // namespace lumora

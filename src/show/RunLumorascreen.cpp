@@ -182,7 +182,11 @@ void TRunLumorascreen::StartPrefetch() {
   // While the first picture is decoded, the memory of the frames of its transition is made.
   const size_t frameBytes = firstDecode_ ? Bitmap::StrideFor(w) * static_cast<size_t>(std::max(h, 0)) + 4 : 0;
   firstDecode_ = false;
-  decode->worker = std::thread([raw, w, h, colour, scrambled, platform, text, files, frameBytes] {
+  SurfaceHost* host = &Surface.Host();
+  decode->worker = std::thread([raw, w, h, colour, scrambled, platform, text, files, frameBytes, host] {
+    // Behind the frames of the transitions running meanwhile, on this monitor and the others:
+    // a picture has the whole interval to be ready, a frame one refresh.
+    host->SetCurrentThreadPriority(static_cast<int>(TThreadPriority::tpLower));
     // Three frames, and the decoded and the composed picture, which take from the same memory.
     if (frameBytes) PrepareKeptPixels(5, frameBytes);
     try {

@@ -71,7 +71,9 @@ void SurfaceWindow::StartFrameLog(int index) {
   if (const char* n = std::getenv("LUMORA_TEST_HOLDS_EVERY")) every = std::max(1ul, std::strtoul(n, nullptr, 10));
   auto previous = surface_->OnProgress;
   surface_->OnProgress = [this, previous, every](TCustomLumorascreen& s) {
-    std::fprintf(frameLog_, "frame %lu %u %u %.3f\n", GetTickCount(), s.Progress(), s.Style(), PreciseTime());
+    // The tick, the run's progress and style, when the frame was shown and when it was due.
+    std::fprintf(frameLog_, "frame %lu %u %u %.3f %.3f\n", GetTickCount(), s.Progress(), s.Style(), PreciseTime(),
+                 s.FrameTime());
     if (s.Progress() == 100 && ++*turns_ % every == 0) {
       // A transition's last frame: what the process holds then, turn after turn.
       const ProcessHolds h = ReadProcessHolds();
