@@ -312,9 +312,18 @@ void TCustomLumorascreen::PrepareFrames() {
   const bool sized = screen_.Width() == picture.Width() && screen_.Height() == picture.Height();
   screen_.Resize(picture.Width(), picture.Height(), color_);
   UpdateBufferRect();
-  // A screen buffer of another size no longer holds what the window shows: the first frame
-  // repaints the whole control.
-  if (!sized || before != bufferRect_) Repaint();
+  // A screen buffer of another size or place: the old frame below is made from what the window
+  // shows where the new one lies, so only what lies around it (the colour now) is painted
+  // again; a 4K repaint of the same picture costs a frame or more. A background, or a
+  // transparent colour over it, shows through: the whole control is repainted.
+  if (!sized || before != bufferRect_) {
+    if (HasBackground() || transparentMode_) {
+      Repaint();
+    } else if (!painting_ && !destroying_) {
+      for (const Rect& r : Around(ClientRect(), stretch_ ? StretchTarget() : bufferRect_))
+        if (r.Width() > 0 && r.Height() > 0) host_.InvalidateRect({r.Left + left_, r.Top + top_, r.Right + left_, r.Bottom + top_});
+    }
+  }
   // The old frame is what the screen shows now where, and at the scale at which, the new
   // picture will be shown.
   // The two frames keep their memory from one transition to the next: under Wine, fresh pages

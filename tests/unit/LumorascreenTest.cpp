@@ -410,7 +410,10 @@ TEST_F(SurfaceFixture, EveryStyleBringsAMovingPictureIn) {
 }
 
 // A window that shows only what it was asked to repaint: after every frame of threaded runs
-// over pictures of several sizes, centred, it shows what a whole repaint would.
+// over pictures of several sizes it shows what a whole repaint would. Centred, exactly; stretched,
+// where the window keeps what it showed while the next picture's buffer holds it resampled,
+// within what resampling a smooth picture changes (a part left unpainted would show another
+// picture: its blue is the other's).
 TEST(SurfaceRepaints, TheWindowShowsEveryFrameWhole) {
   struct WindowHost : TestHost {
     Bitmap window{96, 48, 0x123456};
@@ -424,39 +427,61 @@ TEST(SurfaceRepaints, TheWindowShowsEveryFrameWhole) {
       }
       invalidated.clear();
     }
-  } host;
-  TLumorascreen surface(host);
-  host.surface = &surface;
-  surface.SetAlign(TAlign::alClient);
-  surface.SetBounds(0, 0, 96, 48);
-  surface.SetCenter(true);
-  surface.SetColor(0x00FF00);
-  surface.SetDelay(1);
-  surface.PaintNow();  // as a new window is painted whole
-  host.window = surface.PaintBuffer();
-  int completions = 0, frames = 0, wrong = 0;
-  surface.OnComplete = [&](TCustomLumorascreen&) { ++completions; };
-  surface.OnProgress = [&](TCustomLumorascreen& s) {
-    ++frames;
-    s.PaintNow();
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 96; ++x) wrong += host.window.Pixel(x, y) != s.PaintBuffer().Pixel(x, y);
   };
-  const int sizes[][2] = {{64, 32}, {32, 48}, {96, 48}, {40, 20}, {96, 48}};
-  int run = 0;
-  for (int style : {5, 14, 13, 118}) {
-    for (bool reverse : {false, true}) {
-      for (const auto& size : sizes) {
-        surface.SetStyle(static_cast<uint8_t>(style));
-        surface.SetReverse(reverse);
-        surface.SetPicture({test::CodedPicture(size[0], size[1], ++run % 2 == 0)});
-        surface.Animate();
-        ASSERT_TRUE(host.queue.ServeUntil([&] { return completions == run; }, 10s));
+  const auto smooth = [](int w, int h, bool blue) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        b.SetPixel(x, y, static_cast<TColor>((blue ? 0xF00000 : 0x100000) | (40 + 160 * y / h) << 8 | (40 + 160 * x / w)));
+    return b;
+  };
+  struct Case {
+    bool stretch, fine;
+    int tolerance;  // of a channel
+  };
+  for (const Case c : {Case{false, false, 0}, Case{true, false, 24}, Case{true, true, 24}}) {
+    WindowHost host;
+    TLumorascreen surface(host);
+    host.surface = &surface;
+    surface.SetAlign(TAlign::alClient);
+    surface.SetBounds(0, 0, 96, 48);
+    surface.SetCenter(true);
+    surface.SetStretch(c.stretch);
+    surface.SetStretchFine(c.fine);
+    surface.SetColor(0x00FF00);
+    surface.SetDelay(1);
+    surface.PaintNow();  // as a new window is painted whole
+    host.window = surface.PaintBuffer();
+    int completions = 0, frames = 0, wrong = 0;
+    surface.OnComplete = [&](TCustomLumorascreen&) { ++completions; };
+    surface.OnProgress = [&](TCustomLumorascreen& s) {
+      ++frames;
+      s.PaintNow();
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 96; ++x) {
+          const TColor a = host.window.Pixel(x, y), b = s.PaintBuffer().Pixel(x, y);
+          for (int shift : {0, 8, 16})
+            wrong += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > c.tolerance;
+        }
+    };
+    const int sizes[][2] = {{64, 32}, {32, 48}, {96, 48}, {40, 20}, {96, 48}};
+    int run = 0;
+    for (int style : {5, 14, 13, 118}) {
+      for (bool reverse : {false, true}) {
+        for (const auto& size : sizes) {
+          surface.SetStyle(static_cast<uint8_t>(style));
+          surface.SetReverse(reverse);
+          const bool blue = ++run % 2 == 0;
+          if (c.stretch) surface.SetPicture({smooth(size[0], size[1], blue)});
+          else surface.SetPicture({test::CodedPicture(size[0], size[1], blue)});
+          surface.Animate();
+          ASSERT_TRUE(host.queue.ServeUntil([&] { return completions == run; }, 10s));
+        }
       }
     }
+    EXPECT_GT(frames, run * 5);
+    EXPECT_EQ(wrong, 0) << (c.stretch ? c.fine ? "stretched to fit" : "stretched" : "centred");
   }
-  EXPECT_GT(frames, run * 5);
-  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SurfaceFixture, SettingThePictureDoesNotChangeTheDisplay) {
