@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -51,12 +52,12 @@ TEST(BackgroundWrites, WritesInOrderAndOnlyTheLastOfWaitingReplacements) {
   test::MemoryFileSystem memory;
   memory.MakeReadOnly("C:\\ro");
   GatedWrites files(memory);
-  std::vector<std::string> said;
+  std::map<char, std::vector<std::string>> said;  // by file ("a1": the first write of a)
   std::mutex m;
   const auto say = [&](std::string what) {
     return [&, what](bool ok) {
       std::lock_guard<std::mutex> lock(m);
-      said.push_back(what + (ok ? " ok" : " failed"));
+      said[what[0]].push_back(what + (ok ? " ok" : " failed"));
     };
   };
   {
@@ -77,13 +78,15 @@ TEST(BackgroundWrites, WritesInOrderAndOnlyTheLastOfWaitingReplacements) {
     writes.Replace("C:\\b", "y");  // the last: written before the writes end
   }
   EXPECT_EQ(memory.Content("C:\\b"), "y");
-  // Each says how it went, in the order asked, whether written alone or with those it gave way to.
-  const std::vector<std::string> whole{"a1 ok", "a2 ok", "a3 ok", "b ok", "a+ ok", "a4 ok", "ro failed"};
+  // Each says how it went, a file's writes in the order asked, whether written alone or with
+  // those it gave way to (which of two files is written first depends on when the thread began).
+  const std::map<char, std::vector<std::string>> whole{
+      {'a', {"a1 ok", "a2 ok", "a3 ok", "a+ ok", "a4 ok"}}, {'b', {"b ok"}}, {'r', {"ro failed"}}};
   std::lock_guard<std::mutex> lock(m);
   EXPECT_EQ(said, whole);
-  size_t appended = 0;
-  for (const auto& [file, thread] : files.Writes()) appended += file == "C:\\a";
-  EXPECT_LE(appended, 4u);  // 1 (alone or with 2 and 3), the append, 4: never each replacement
+  size_t writesOfA = 0;
+  for (const auto& [file, thread] : files.Writes()) writesOfA += file == "C:\\a";
+  EXPECT_LE(writesOfA, 4u);  // 1 to 3 in one or two writes, the append, 4: never each replacement
 }
 
 // The deck's memory and its looks are written beside the show, not on the thread that shows
