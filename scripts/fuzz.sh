@@ -14,7 +14,7 @@ if [ "${1:-}" = --replay ]; then replay=1; shift; fi
 seconds=60
 if [ "$replay" = 0 ] && [ $# -gt 0 ]; then seconds=$1; shift; fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ini data_load pictures png webp heif metadata mpeg)
+[ ${#targets[@]} -eq 0 ] && targets=(ini data_load pictures png webp heif metadata mpeg clip)
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DLUMORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/fuzz" -j "$(nproc)" >/dev/null
 suppressions() {  # Leaks of the libraries themselves, named in fuzz/TARGET.supp, are not ours to find.

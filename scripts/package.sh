@@ -35,6 +35,7 @@ for p in libjpeg-turbo giflib mpg123 libspng libwebp libexif lcms2 libheif libde
   src=$(ls -d "$root/deps/src/i686/$p"-*/ 2>/dev/null | head -1)
   licence "$p" "${src}debian/copyright"
 done
+licence ffmpeg "$root/deps/i686-media/copyright"
 licence zlib /usr/share/doc/libz-mingw-w64-dev/copyright
 licence mingw-w64 /usr/share/doc/mingw-w64-common/copyright
 licence gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright

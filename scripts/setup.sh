@@ -8,6 +8,7 @@ SUDO=$(need_root)
 
 native_pkgs=(cmake locales g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev libheif-dev libde265-dev libdav1d-dev libheif-examples
              libjpeg62-turbo-dev libgif-dev libspng-dev libwebp-dev libexif-dev liblcms2-dev libmpg123-dev lame libfreetype-dev libfontconfig-dev fonts-dejavu-core
+             libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
              clang libclang-rt-14-dev python3 nsis)
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine32:i386 wine64 xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xdotool imagemagick nasm meson ninja-build dpkg-dev make pulseaudio)
 

@@ -9,6 +9,8 @@
 #include <spng.h>
 #include <webp/decode.h>
 
+#include "pictures/ClipDecoder.h"
+
 #define LUMORA_TEXT(x) #x
 #define LUMORA_TEXT_OF(x) LUMORA_TEXT(x)
 
@@ -34,7 +36,7 @@ std::string PictureLibraries() {
   const int n = heif_get_decoder_descriptors(heif_compression_undefined, decoders, 8);
   for (int i = 0; i < n; ++i) heif += std::string(i ? ", " : " with ") + heif_decoder_descriptor_get_name(decoders[i]);
   line(heif);
-  return lines;
+  return lines + ClipLibraries();
 }
 
 }  // namespace lumora

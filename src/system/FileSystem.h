@@ -2,9 +2,12 @@
 // backslash, slash and colon separate their parts.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +20,31 @@ struct FileStamp {
   uint64_t Size = 0;
   int64_t Modified = 0;
   bool operator==(const FileStamp&) const = default;
+};
+
+// A file read in parts where it lies: a clip is far larger than what is wanted of it at a time.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  virtual uint64_t Size() = 0;
+  // Up to n bytes from offset; 0 at the end; nothing when the file can no longer be read.
+  virtual std::optional<size_t> ReadAt(uint64_t offset, void* into, size_t n) = 0;
+};
+
+// A reader of bytes already in memory.
+class BytesReader final : public FileReader {
+ public:
+  explicit BytesReader(std::string bytes) : bytes_(std::move(bytes)) {}
+  uint64_t Size() override { return bytes_.size(); }
+  std::optional<size_t> ReadAt(uint64_t offset, void* into, size_t n) override {
+    if (offset >= bytes_.size()) return 0;
+    n = std::min<size_t>(n, bytes_.size() - offset);
+    std::memcpy(into, bytes_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::string bytes_;
 };
 
 // Only regular files (after following links) are files here: a pipe, a device or a socket is
@@ -55,6 +83,14 @@ class FileSystem {
     return ReadFilePrefix(path, SIZE_MAX, truncated);
   }
 
+  // The file opened for reading in parts; nothing when it cannot be read. Here by reading it
+  // whole.
+  virtual std::unique_ptr<FileReader> OpenReader(const std::string& path) {
+    std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes) return nullptr;
+    return std::make_unique<BytesReader>(std::move(*bytes));
+  }
+
   // Replaces the file's content in one step: readers see the old file or the new one,
   // never a part. False, with the file unchanged, when it cannot be written.
   virtual bool ReplaceFileContent(const std::string& path, const std::string& content) = 0;
@@ -81,6 +117,7 @@ class ForwardingFileSystem : public FileSystem {
   std::optional<std::string> ReadFilePrefix(const std::string& p, size_t maxBytes, bool& truncated) override {
     return inner_.ReadFilePrefix(p, maxBytes, truncated);
   }
+  std::unique_ptr<FileReader> OpenReader(const std::string& p) override { return inner_.OpenReader(p); }
   bool ReplaceFileContent(const std::string& p, const std::string& content) override {
     return inner_.ReplaceFileContent(p, content);
   }

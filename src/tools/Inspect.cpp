@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host/CommandLine.h"
+#include "pictures/ClipDecoder.h"
 #include "settings/SaverData.h"
 #include "settings/Text.h"
 #include "show/Captions.h"
@@ -71,6 +72,54 @@ void WritePictureDetails(JsonWriter& json, const SaverData& data, const PictureC
   json.EndArray();
 }
 
+// "2 of 16 pictures could not be shown:" and each with its reason, on standard error.
+void ReportProblems(const std::vector<UnshowablePicture>& problems, size_t checked, const char* kind) {
+  if (problems.empty()) return;
+  std::fprintf(stderr, "lumora: %zu of %zu %s%s could not be shown:\n", problems.size(), checked, kind,
+               checked == 1 ? "" : "s");
+  for (const UnshowablePicture& u : problems)
+    std::fprintf(stderr, "  %s: %s\n", SaverTextToUtf8(u.Path).c_str(), SaverTextToUtf8(u.Reason).c_str());
+}
+
+struct ClipCheck {
+  size_t Checked = 0;
+  std::vector<std::pair<std::string, ClipInfo>> Showable;
+  std::vector<UnshowablePicture> Unshowable;
+};
+
+ClipCheck CheckClips(const std::vector<std::string>& clips, FileSystem& files) {
+  ClipCheck out;
+  std::set<std::string> seen;
+  for (const std::string& path : clips) {
+    if (!seen.insert(path).second) continue;
+    ++out.Checked;
+    try {
+      out.Showable.emplace_back(path, ProbeClip(files, path));
+    } catch (const PictureError& e) {
+      // The reason without the path it begins with.
+      std::string why = e.what();
+      if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2);
+      out.Unshowable.push_back({path, why});
+    }
+  }
+  return out;
+}
+
+void WriteClips(JsonWriter& json, const ClipCheck& checked) {
+  json.Key("Clips").BeginArray();
+  for (const auto& [path, info] : checked.Showable) {
+    json.BeginObject();
+    json.Key("Path").String(path);
+    json.Key("Seconds").Decimal(info.Seconds);
+    json.Key("Codec").String(info.Codec);
+    json.Key("Width").Number(info.Width);
+    json.Key("Height").Number(info.Height);
+    json.Key("Sound").String(info.SoundCodec);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 }  // namespace
 
 PictureCheck CheckPictures(const std::vector<std::string>& pictures, FileSystem& files, PlatformPictures* platform) {
@@ -88,13 +137,7 @@ PictureCheck CheckPictures(const std::vector<std::string>& pictures, FileSystem&
   return out;
 }
 
-void ReportUnshowable(const PictureCheck& check) {
-  if (check.Unshowable.empty()) return;
-  std::fprintf(stderr, "lumora: %zu of %zu picture%s could not be shown:\n", check.Unshowable.size(), check.Checked,
-               check.Checked == 1 ? "" : "s");
-  for (const UnshowablePicture& u : check.Unshowable)
-    std::fprintf(stderr, "  %s: %s\n", SaverTextToUtf8(u.Path).c_str(), SaverTextToUtf8(u.Reason).c_str());
-}
+void ReportUnshowable(const PictureCheck& check) { ReportProblems(check.Unshowable, check.Checked, "picture"); }
 
 std::string InspectSaver(const std::string& exePath, const std::vector<std::string>& args,
                          FileSystem& files, Registry& registry,
@@ -143,15 +186,19 @@ std::string InspectSaver(const std::string& exePath, const std::vector<std::stri
   json.Key("Unshowable").BeginArray();
   if (check) {
     const PictureCheck checked = CheckPictures(s.Pictures.Items(), files, checkWith);
-    for (const UnshowablePicture& u : checked.Unshowable) {
-      json.BeginObject();
-      json.Key("Path").String(u.Path);
-      json.Key("Reason").String(u.Reason);
-      json.EndObject();
-    }
+    const ClipCheck clips = CheckClips(s.Video.Items(), files);
+    for (const auto* problems : {&checked.Unshowable, &clips.Unshowable})
+      for (const UnshowablePicture& u : *problems) {
+        json.BeginObject();
+        json.Key("Path").String(u.Path);
+        json.Key("Reason").String(u.Reason);
+        json.EndObject();
+      }
     ReportUnshowable(checked);
+    ReportProblems(clips.Unshowable, clips.Checked, "clip");
     json.EndArray();
     WritePictureDetails(json, data, checked, captionText);
+    WriteClips(json, clips);
   } else {
     json.EndArray();
   }

@@ -99,6 +99,24 @@ import json, sys
 d = json.load(sys.stdin)
 assert not d["PicturesChecked"] and d["Unshowable"] == [], d'
 fails "not a .mp4 file" "$lumora" record some.002 --size 32x24 --seconds 1 show.mp4
+
+# The clips of the [Video] list: inspect gives each one's length, codec and size as shown, and
+# names those that cannot be shown.
+bash "$(dirname "$0")/../fixtures/make-clips.sh" clips
+printf '[Pictures]\r\n%s/good.jpg=1\r\n[Video]\r\n%s/clips/turned.mp4=1\r\n%s/clips/text.mp4=1\r\n' \
+  "$PWD" "$PWD" "$PWD" >clipped.002
+: >clipped.scr
+"$lumora" inspect clipped.scr 2>err.txt | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+c = d["Clips"]
+assert [x["Path"].rsplit("/", 1)[1] for x in c] == ["turned.mp4"], c
+assert (c[0]["Codec"], c[0]["Width"], c[0]["Height"], c[0]["Sound"]) == ("h264", 48, 64, ""), c
+assert abs(c[0]["Seconds"] - 1) < 0.05, c
+assert [u["Path"].rsplit("/", 1)[1] for u in d["Unshowable"]] == ["text.mp4"], d["Unshowable"]'
+grep -q "1 of 2 clips could not be shown" err.txt
+grep -q "text.mp4: not a kind of clip" err.txt
+echo "ok: inspect lists the clips, and those that cannot be shown"
 [ ! -e show.mp4 ]
 echo "ok: pictures that cannot be shown are named"
 

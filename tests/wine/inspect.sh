@@ -57,3 +57,26 @@ if p.get("Place") != "Porto, Portugal" or p.get("Caption") != "Porto, Portugal \
     sys.exit(f"place and caption: {p}")
 print("inspect under Wine: the place in words")
 PY
+
+# The clips of the [Video] list through the FFmpeg the programs carry: every codec the build
+# decodes, upright, and one that is no clip named with its reason.
+bash "$here/../fixtures/make-clips.sh" "$work/clips"
+{ printf '%s\r\n' "[Pictures]" "$(W "$pics")\porto.jpg=1" "[Video]"
+  for c in ramp.mp4 ramp-hevc.mov ramp-vp9.webm ramp-av1.mp4 turned.mp4 sound.mp4 text.mp4; do
+    printf '%s\r\n' "$(W "$work/clips")\\$c=1"
+  done; } > "$saver/Clips.002"
+: > "$saver/Clips.scr"
+wine "$lumora" inspect "$(W "$saver")\Clips.scr" 2>"$work/err.txt" | tr -d '\r' > "$work/clips.json"
+python3 - "$work/clips.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+got = [(c["Path"].rsplit("\\", 1)[1], c["Codec"], c["Width"], c["Height"], c["Sound"]) for c in d["Clips"]]
+want = [("ramp.mp4", "h264", 64, 48, ""), ("ramp-hevc.mov", "hevc", 64, 48, ""), ("ramp-vp9.webm", "vp9", 64, 48, ""),
+        ("ramp-av1.mp4", "av1", 64, 48, ""), ("turned.mp4", "h264", 48, 64, ""), ("sound.mp4", "h264", 64, 48, "aac")]
+if got != want:
+    sys.exit(f"clips: {got}")
+if [u["Path"].rsplit("\\", 1)[1] for u in d["Unshowable"]] != ["text.mp4"]:
+    sys.exit(f"unshowable: {d['Unshowable']}")
+print("inspect under Wine: the clips")
+PY
+grep -q "1 of 7 clips could not be shown" "$work/err.txt"

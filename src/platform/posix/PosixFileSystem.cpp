@@ -35,7 +35,33 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+class PosixReader final : public FileReader {
+ public:
+  PosixReader(UniqueFd fd, uint64_t size) : fd_(std::move(fd)), size_(size) {}
+  uint64_t Size() override { return size_; }
+  std::optional<size_t> ReadAt(uint64_t offset, void* into, size_t n) override {
+    for (;;) {
+      const ssize_t got = ::pread(*fd_, into, n, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return std::nullopt;
+      return static_cast<size_t>(got);
+    }
+  }
+
+ private:
+  UniqueFd fd_;
+  uint64_t size_;
+};
+
 }  // namespace
+
+std::unique_ptr<FileReader> PosixFileSystem::OpenReader(const std::string& path) {
+  UniqueFd fd(new int(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)));
+  if (*fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  return std::make_unique<PosixReader>(std::move(fd), static_cast<uint64_t>(st.st_size));
+}
 
 std::string PosixFileSystem::NativePath(const std::string& path) {
   std::string p = path;

@@ -18,6 +18,7 @@ class PosixFileSystem final : public FileSystem {
   // In the order of the directory itself (ListFiles sorts).
   bool ForEachFile(const std::string& folder, const std::function<bool(std::string name)>& found) override;
   std::optional<std::string> ReadFilePrefix(const std::string& path, size_t maxBytes, bool& truncated) override;
+  std::unique_ptr<FileReader> OpenReader(const std::string& path) override;
   bool ReplaceFileContent(const std::string& path, const std::string& content) override;
   bool AppendToFile(const std::string& path, const std::string& bytes) override;
 

@@ -17,7 +17,38 @@ DWORD Attributes(const std::string& path) {
   return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(WidePath(path).c_str());
 }
 
+// Each read says where it begins (an OVERLAPPED offset on a handle opened for plain reads), so
+// that the handle keeps no position of its own.
+class Win32Reader final : public FileReader {
+ public:
+  Win32Reader(HANDLE file, uint64_t size) : file_(file), size_(size) {}  // owns the handle
+  uint64_t Size() override { return size_; }
+  std::optional<size_t> ReadAt(uint64_t offset, void* into, size_t n) override {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(file_.Get(), into, static_cast<DWORD>(std::min<size_t>(n, size_t(1) << 30)), &got, &at))
+      return GetLastError() == ERROR_HANDLE_EOF ? std::optional<size_t>(0) : std::nullopt;
+    return got;
+  }
+
+ private:
+  UniqueHandle file_;
+  uint64_t size_;
+};
+
 }  // namespace
+
+std::unique_ptr<FileReader> Win32FileSystem::OpenReader(const std::string& path) {
+  UniqueHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.Get(), &size) ||
+      size.QuadPart < 0)
+    return nullptr;
+  return std::make_unique<Win32Reader>(file.Release(), uint64_t(size.QuadPart));
+}
 
 bool Win32FileSystem::FileExists(const std::string& path) {
   DWORD a = Attributes(path);

@@ -17,6 +17,11 @@ class UniqueHandle {
     if (Valid()) CloseHandle(h_);
     h_ = INVALID_HANDLE_VALUE;
   }
+  HANDLE Release() {
+    HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return h;
+  }
 
  private:
   HANDLE h_;

@@ -1,0 +1,113 @@
+// Clips through the clip decoder, against the small clips fixtures/make-clips.sh makes at build
+// time: each codec's frames in order at their times, upright, and the failures a user meets.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "MemoryFileSystem.h"
+#include "pictures/ClipDecoder.h"
+#include "pictures/PictureLoader.h"
+
+namespace lumora {
+namespace {
+
+std::string Clip(const std::string& name) {
+  std::ifstream in(std::string(LUMORA_CLIPS) + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+ClipDecoder Open(const std::string& name) {
+  return ClipDecoder(std::make_unique<BytesReader>(Clip(name)), name);
+}
+
+int Brightness(const Bitmap& b, int x, int y) {
+  const TColor c = b.Pixel(x, y);
+  return ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3;
+}
+
+TEST(ClipDecoder, EachCodecGivesItsFramesInOrderAtTheirTimes) {
+  for (const auto& [name, codec] : {std::pair{"ramp.mp4", "h264"},
+                                    {"ramp-hevc.mov", "hevc"},
+                                    {"ramp-vp9.webm", "vp9"},
+                                    {"ramp-av1.mp4", "av1"}}) {
+    SCOPED_TRACE(name);
+    ClipDecoder clip = Open(name);
+    EXPECT_EQ(clip.Info().Codec, codec);
+    EXPECT_EQ(clip.Info().Width, 64);
+    EXPECT_EQ(clip.Info().Height, 48);
+    EXPECT_EQ(clip.Info().Rotation, 0);
+    EXPECT_NEAR(clip.Info().Seconds, 1.5, 0.05);
+    EXPECT_EQ(clip.Info().SoundCodec, "");
+    Bitmap frame;
+    double seconds = -1;
+    int n = 0;
+    // Frame i is 16 + 10 i in the clip's luma: (10 i) * 255 / 219 in RGB.
+    while (clip.NextFrame(32, 24, frame, seconds)) {
+      ASSERT_EQ(frame.Width(), 32);
+      ASSERT_EQ(frame.Height(), 24);
+      EXPECT_NEAR(seconds, n * 0.1, 0.01) << "frame " << n;
+      EXPECT_NEAR(Brightness(frame, 16, 12), n * 10 * 255 / 219, 8) << "frame " << n;
+      ++n;
+    }
+    EXPECT_EQ(n, 15);
+    EXPECT_FALSE(clip.NextFrame(32, 24, frame, seconds));  // and stays at its end
+  }
+}
+
+TEST(ClipDecoder, APortraitClipIsShownUpright) {
+  ClipDecoder clip = Open("turned.mp4");
+  EXPECT_EQ(clip.Info().Rotation, 90);
+  ASSERT_EQ(clip.Info().Width, 48);
+  ASSERT_EQ(clip.Info().Height, 64);
+  Bitmap frame;
+  double seconds = 0;
+  ASSERT_TRUE(clip.NextFrame(24, 32, frame, seconds));
+  // Stored with its left half bright: upright its top half is.
+  for (int x : {2, 12, 21}) {
+    EXPECT_GT(Brightness(frame, x, 3), 200) << x;
+    EXPECT_LT(Brightness(frame, x, 28), 40) << x;
+  }
+}
+
+TEST(ClipDecoder, SayWhatTheSoundIs) { EXPECT_EQ(Open("sound.mp4").Info().SoundCodec, "aac"); }
+
+TEST(ClipDecoder, AClipCutShortFailsWhereItEnds) {
+  ClipDecoder clip = Open("cut.mp4");
+  EXPECT_NEAR(clip.Info().Seconds, 4, 0.05);
+  Bitmap frame;
+  double seconds = 0;
+  int n = 0;
+  try {
+    while (clip.NextFrame(32, 24, frame, seconds)) ++n;
+    ADD_FAILURE() << "the cut clip ended as a whole one after " << n << " frames";
+  } catch (const PictureError& e) {
+    EXPECT_NE(std::string(e.what()).find("cut.mp4: "), std::string::npos) << e.what();
+  }
+  EXPECT_GT(n, 5);
+  EXPECT_LT(n, 40);
+}
+
+TEST(ClipDecoder, WhatIsNoClipIsSaidSo) {
+  test::MemoryFileSystem files;
+  files.AddFile("C:\\c\\text.mp4", Clip("text.mp4"));
+  files.AddFile("C:\\c\\empty.mov", "");
+  for (const char* path : {"C:\\c\\text.mp4", "C:\\c\\empty.mov", "C:\\c\\missing.mp4"}) {
+    try {
+      ProbeClip(files, path);
+      ADD_FAILURE() << path << " was taken for a clip";
+    } catch (const PictureError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string(path) + ": ", 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(ClipDecoder, ClipsAreKnownByTheirNames) {
+  for (const char* name : {"a.mp4", "B.MOV", "c.m4v", "d.webm", "e.mkv"}) EXPECT_TRUE(IsClipName(name)) << name;
+  for (const char* name : {"a.jpg", "b.gif", "mp4", "c.mp4.txt"}) EXPECT_FALSE(IsClipName(name)) << name;
+}
+
+}  // namespace
+}  // namespace lumora
