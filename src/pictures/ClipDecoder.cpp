@@ -14,7 +14,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "pictures/BmpDecoder.h"
 #include "pictures/PictureLoader.h"
 #include "settings/SaverLocation.h"
 
@@ -23,6 +22,10 @@ namespace lumora {
 namespace {
 
 constexpr int kReadBuffer = 1 << 16;
+// Each frame the decoder holds is of the clip's full size: past 8K (8192x4320, and 4320 wide
+// upright) a damaged header could ask for hundreds of megabytes a frame.
+constexpr int kMaxClipSide = 8192;
+constexpr int64_t kMaxClipPixels = int64_t(8192) * 4352;
 
 std::string Seconds(double s) {
   char text[32];
@@ -125,8 +128,8 @@ struct ClipDecoder::State {
     const char* codecName = avcodec_get_name(video->codecpar->codec_id);
     if (stream < 0 || !decoder) Fail(std::string("a clip of ") + codecName + ", which this build does not decode");
     const AVCodecParameters* p = video->codecpar;
-    if (p->width <= 0 || p->height <= 0 || p->width > kMaxPictureSide || p->height > kMaxPictureSide ||
-        int64_t(p->width) * p->height > kMaxPicturePixels)
+    if (p->width <= 0 || p->height <= 0 || p->width > kMaxClipSide || p->height > kMaxClipSide ||
+        int64_t(p->width) * p->height > kMaxClipPixels)
       Fail("a clip of " + std::to_string(p->width) + "x" + std::to_string(p->height) + " pixels");
     info.Codec = codecName;
     info.Rotation = Rotation(video);

@@ -94,13 +94,19 @@ TEST(ClipDecoder, WhatIsNoClipIsSaidSo) {
   test::MemoryFileSystem files;
   files.AddFile("C:\\c\\text.mp4", Clip("text.mp4"));
   files.AddFile("C:\\c\\empty.mov", "");
-  for (const char* path : {"C:\\c\\text.mp4", "C:\\c\\empty.mov", "C:\\c\\missing.mp4"}) {
+  files.AddFile("C:\\c\\wide.mp4", Clip("wide.mp4"));
+  for (const char* path : {"C:\\c\\text.mp4", "C:\\c\\empty.mov", "C:\\c\\missing.mp4", "C:\\c\\wide.mp4"}) {
     try {
       ProbeClip(files, path);
       ADD_FAILURE() << path << " was taken for a clip";
     } catch (const PictureError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(std::string(path) + ": ", 0), 0u) << e.what();
     }
+  }
+  try {
+    ProbeClip(files, "C:\\c\\wide.mp4");
+  } catch (const PictureError& e) {
+    EXPECT_STREQ(e.what(), "C:\\c\\wide.mp4: a clip of 8208x16 pixels");
   }
 }
 
