@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 trees=("$@")
 [ ${#trees[@]} -gt 0 ] || trees=("$root/build/win32" "$root/build/win64")
-system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msimg32.dll msvcrt.dll ole32.dll 
+system_dlls=" advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msimg32.dll msvcrt.dll ole32.dll 
   shell32.dll shlwapi.dll user32.dll version.dll winmm.dll "
 mpeg_exports="Close GetBitrate GetCurrentPos GetFrequency GetLayer GetLength GetPlayerMode LastError Open Pause Play
   ResetPlayerMode Restart Seek SetOutputDevice SetPriority Stop deinit init"
