@@ -30,6 +30,8 @@ class UnscramblingFiles final : public ForwardingFileSystem {
       for (char& c : *bytes) c = static_cast<char>(~static_cast<unsigned char>(c));
     return bytes;
   }
+  // Read whole through the complement above (a clip too), not in parts past it.
+  std::unique_ptr<FileReader> OpenReader(const std::string& path) override { return FileSystem::OpenReader(path); }
   bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
 };
 

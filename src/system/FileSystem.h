@@ -104,7 +104,8 @@ class FileSystem {
 };
 
 // Passes every call on to another file system; a filter overrides what it changes. A listing
-// goes through ListFiles, so that a filter of listings needs to override that one only.
+// goes through ListFiles, so that a filter of listings needs to override that one only; a filter
+// of what is read overrides OpenReader as well as ReadFilePrefix.
 class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}

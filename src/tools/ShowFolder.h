@@ -69,6 +69,9 @@ class PlannedShow final : public ForwardingFileSystem {
     truncated = text_.size() > maxBytes;
     return text_.substr(0, maxBytes);
   }
+  std::unique_ptr<FileReader> OpenReader(const std::string& p) override {
+    return Normal(p) == data_ || Inside(p) ? FileSystem::OpenReader(p) : inner_.OpenReader(p);
+  }
   bool ReplaceFileContent(const std::string&, const std::string&) override { return false; }
 
  private:

@@ -43,6 +43,7 @@ TEST(PosixFileSystem, OnlyRegularFilesAreFiles) {
       EXPECT_FALSE(fs.FileExists(dir.Path() + name));
       EXPECT_FALSE(fs.Stamp(dir.Path() + name));
       EXPECT_FALSE(fs.ReadFile(dir.Path() + name));
+      EXPECT_FALSE(fs.OpenReader(dir.Path() + name));
     }
     EXPECT_EQ(fs.ReadFile(dir.Path() + "link.jpg"), "abc");
     EXPECT_EQ(fs.Stamp(dir.Path() + "link.jpg"), fs.Stamp(real));
@@ -51,6 +52,30 @@ TEST(PosixFileSystem, OnlyRegularFilesAreFiles) {
   });
   ASSERT_EQ(checks.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a read blocked";
   checks.get();
+}
+
+// A clip is read in parts where they lie, the file's end read as nothing more; the same from a
+// file system that can only read files whole.
+TEST(PosixFileSystem, FilesAreReadInPartsAtTheirPlace) {
+  test::TempFolder dir;
+  const std::string path = dir.Write("clip.mp4", "0123456789");
+  PosixFileSystem fs;
+  const std::unique_ptr<FileReader> parts = fs.OpenReader(path);
+  ASSERT_TRUE(parts);
+  BytesReader whole(*fs.ReadFile(path));
+  for (FileReader* r : {parts.get(), static_cast<FileReader*>(&whole)}) {
+    EXPECT_EQ(r->Size(), 10u);
+    char part[4] = {};
+    EXPECT_EQ(r->ReadAt(6, part, 4), 4u);
+    EXPECT_EQ(std::string(part, 4), "6789");
+    EXPECT_EQ(r->ReadAt(8, part, 4), 2u);
+    EXPECT_EQ(std::string(part, 2), "89");
+    EXPECT_EQ(r->ReadAt(10, part, 4), 0u);
+    EXPECT_EQ(r->ReadAt(0, part, 3), 3u);
+    EXPECT_EQ(std::string(part, 3), "012");
+  }
+  EXPECT_FALSE(fs.OpenReader(dir.Path() + "missing.mp4"));
+  EXPECT_FALSE(fs.OpenReader(dir.Path()));
 }
 
 // Data files hold names in Windows-1252, Linux names are UTF-8: each part of a path that is
