@@ -8,7 +8,7 @@
 
 namespace lumora {
 
-void MovingPicture::Draw(Bitmap& frame, double ms, FramingRenderer& renderer) const {
+void PanZoomPicture::Draw(Bitmap& frame, double ms, FramingRenderer& renderer) const {
   frame.Reshape(Width, Height);
   const Rect client{0, 0, Width, Height};
   const Rect place = Path.Destination();
@@ -20,11 +20,11 @@ void MovingPicture::Draw(Bitmap& frame, double ms, FramingRenderer& renderer) co
   if (!Caption.Empty()) DrawCaptionLayer(frame, Caption);
 }
 
-std::shared_ptr<MovingPicture> MakeMovingPicture(Bitmap decoded, const LoadedSize& own, Composition& c, int32_t w,
+std::shared_ptr<PanZoomPicture> MakeMovingPicture(Bitmap decoded, const LoadedSize& own, Composition& c, int32_t w,
                                                  int32_t h, TColor colour, TextRenderer* text,
                                                  const MotionSettings& motion, uint32_t seed, double durationMs,
                                                  Bitmap& first) {
-  auto m = std::make_shared<MovingPicture>();
+  auto m = std::make_shared<PanZoomPicture>();
   const int32_t ownW = std::max(own.Width, 1), ownH = std::max(own.Height, 1);
   const Rect client{0, 0, w, h};
   // Over the fill, a picture far from the screen's shape moves within its fitted place rather

@@ -85,6 +85,8 @@ struct TSaverSetting {
   // 1: a picture of another shape than the screen shows over a blurred fill of itself instead
   // of bars; 2: the same, and a portrait on a landscape screen beside the next one (PortraitMode).
   int32_t PortraitMode = 0;
+  // The longest a clip plays, in seconds (ClipSeconds).
+  int32_t ClipSeconds = 60;
   // What the show's picture folders leave out: patterns of names separated by ';'
   // (ExcludePictures), and with PhotosOnly what no camera made.
   std::string ExcludePictures;

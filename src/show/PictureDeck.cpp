@@ -235,9 +235,14 @@ std::shared_ptr<PictureDeck> PictureDeck::Shuffled(const std::vector<std::string
 }
 
 std::shared_ptr<PictureDeck> PictureDeck::ForShow(const SaverData& data, FileSystem& files) {
-  const auto& entries = data.PicturesToList;
-  if (std::none_of(entries.begin(), entries.end(), [](const PictureEntry& e) { return e.Folder; }))
-    return Shuffled(data.Settings.Pictures.Items());
+  // The clips of the [Video] list are dealt as pictures, after them in list order.
+  std::vector<PictureEntry> entries = data.PicturesToList;
+  for (const std::string& clip : data.Settings.Video.Items()) entries.emplace_back(clip);
+  if (std::none_of(entries.begin(), entries.end(), [](const PictureEntry& e) { return e.Folder; })) {
+    std::vector<std::string> all = data.Settings.Pictures.Items();
+    for (const std::string& clip : data.Settings.Video.Items()) all.push_back(clip);
+    return Shuffled(all);
+  }
   auto deck = Shuffled({});
   // A show in list order keeps each folder's order of kinds. The folders are listed again by
   // the show's clock, which tests run faster.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pictures/ClipPicture.h"
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
 #include "settings/SaverLocation.h"
@@ -81,6 +82,11 @@ struct TRunLumorascreen::Prefetch {
   MotionSettings motionSettings;
   uint32_t motionSeed = 0;
   double motionMs = 0;
+  // A clip: it plays (motion off) for its length, at most maxClipSeconds.
+  bool clip = false;
+  double maxClipSeconds = 60;
+  double clipMs = 0;
+  bool waitForFrames = false;  // on a clock of its own, as decodes are waited for
   bool photosOnly = false;  // a picture of a folder of a show of photos only
   bool eachOnce = false;    // a picture of a folder of a show of each photo once
   PictureLook look;         // what it looks like, in a show of each photo once
@@ -169,7 +175,10 @@ void TRunLumorascreen::StartPrefetch() {
   CaptionOf(nextPicture_, raw->compose);
   if (raw->compose.RandomPosition) raw->random.Seed(Surface.Random()(0x7FFFFFFF));
   raw->compose.Random = &raw->random;
-  if (settings_.Motion && raw->compose.ComposePicture) {
+  raw->clip = IsClipName(nextPicture_) && raw->compose.ComposePicture;
+  raw->maxClipSeconds = std::max(settings_.ClipSeconds, 1);
+  raw->waitForFrames = waitForDecodes_;
+  if (settings_.Motion && raw->compose.ComposePicture && !raw->clip) {
     raw->motion = true;
     raw->motionSettings = MotionSettings{true, settings_.MotionZoom, settings_.MotionFill};
     raw->motionSeed = static_cast<uint32_t>(Surface.Random()(0x7FFFFFFF));
@@ -201,7 +210,17 @@ void TRunLumorascreen::StartPrefetch() {
       // A moving picture is decoded larger: its closest framing is shown pixel for pixel.
       int32_t boxW = w, boxH = h;
       if (raw->motion) MotionDecodeBox(w, h, boxW, boxH);
-      if (raw->stamp) raw->own = LoadPicture(picture, raw->path, source, colour, platform, &c, boxW, boxH);
+      if (raw->stamp && raw->clip) {
+        auto clip = std::make_unique<ClipDecoder>(source.OpenReader(raw->path), raw->path);
+        raw->own = LoadedSize{clip->Info().Width, clip->Info().Height, {}, {}, {}, {}, {}};
+        auto playing = ClipPicture::Start(std::move(clip), c, w, h, colour, text, raw->maxClipSeconds,
+                                          raw->waitForFrames, raw->picture);
+        raw->clipMs = playing->DurationMs;
+        raw->moving = std::move(playing);
+        raw->ok = true;
+      } else if (raw->stamp) {
+        raw->own = LoadPicture(picture, raw->path, source, colour, platform, &c, boxW, boxH);
+      }
       if (picture.Graphic && raw->eachOnce) raw->look = LookOf(*picture.Graphic, raw->own.Width, raw->own.Height);
       if (picture.Graphic && raw->photosOnly && !MadeByACamera(raw->own)) {
         raw->passOver = true;
@@ -304,7 +323,9 @@ void TRunLumorascreen::Tick() {
     Timer_.SetEnabled(true);
     return;
   }
-  const uint32_t interval = static_cast<uint32_t>(std::max<int64_t>(int64_t(settings_.ImageInterval) * 1000, 0));
+  uint32_t interval = static_cast<uint32_t>(std::max<int64_t>(int64_t(settings_.ImageInterval) * 1000, 0));
+  // A clip plays from the start of its transition in: its turn lasts as long as it plays.
+  if (clipMs_ > 0) interval = static_cast<uint32_t>(std::max(clipMs_ - (MotionMs() - interval), 1.0));
   Timer_.SetInterval(interval);
   turnEnded_ = false;
   StartTransition();
@@ -412,11 +433,13 @@ bool TRunLumorascreen::NextPicture() {
     CurrentPicture = nextPicture_;
     UpdateCaption();
     // A picture that cannot be decoded leaves the one before it.
+    clipMs_ = 0;
     if (p.ok) {
       Composition& c = Surface.Compose;
       c.CaptionText = p.compose.CaptionText;
       c.FittedHeight = p.compose.FittedHeight;
       c.Previous = p.compose.Previous;
+      clipMs_ = p.clipMs;  // 0 for a picture
       if (p.moving) Surface.ShowMovingPicture(p.moving, std::move(ready->result->picture));
       else if (c.ComposePicture) Surface.ShowComposedPicture(std::move(ready->result->picture));
       else Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);

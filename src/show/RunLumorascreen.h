@@ -82,6 +82,7 @@ class TRunLumorascreen {
   bool FromPictureFolder(const std::string& path) const;
   static constexpr int kMostPassedOver = 64;  // pictures passed over in one turn
   int passedOver_ = 0;
+  double clipMs_ = 0;  // the picture shown is a clip that plays this long
 
   const SaverData& data_;
   const TSaverSetting& settings_;

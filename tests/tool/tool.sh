@@ -117,6 +117,31 @@ assert [u["Path"].rsplit("/", 1)[1] for u in d["Unshowable"]] == ["text.mp4"], d
 grep -q "1 of 2 clips could not be shown" err.txt
 grep -q "text.mp4: not a kind of clip" err.txt
 echo "ok: inspect lists the clips, and those that cannot be shown"
+
+# A clip of the [Video] list plays in its turn: a record's frames (25 a second) show the ramp's
+# frames (10 levels brighter each 0.1 s) one after another, at their times, then the picture.
+printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nRandomImage=0\r\n[Pictures]\r\n%s/good.jpg=1\r\n[Video]\r\n%s/clips/ramp.mp4=1\r\n' \
+  "$PWD" "$PWD" >played.002
+rm -rf played && "$lumora" record played.002 --size 64x48 --seconds 5 played
+python3 - played <<'PY'
+import glob, struct, sys
+means = []
+for f in sorted(glob.glob(sys.argv[1] + "/frame-*.bmp")):
+    b = open(f, "rb").read()
+    start, = struct.unpack_from("<I", b, 10)
+    # The middle of the frame: the clip's place (64x48 on 64x48), rows bottom-up, 3 bytes each.
+    row = start + 24 * 192
+    means.append(sum(b[row + 90:row + 102]) / 12)
+# The longest run of frames, each as bright as the one before or brighter, from dark to bright.
+best, run = 0, 1
+for a, b in zip(means, means[1:]):
+    run = run + 1 if b >= a - 2 and a < 200 else 1
+    best = max(best, run)
+levels = sorted(set(round(m / 8) for m in means if m < 200))
+assert best >= 30, (best, means)  # 1.5 s of the clip at 25 frames a second, less its transition
+assert len(levels) >= 10, levels
+PY
+echo "ok: a clip plays in its turn"
 [ ! -e show.mp4 ]
 echo "ok: pictures that cannot be shown are named"
 

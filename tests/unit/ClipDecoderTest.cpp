@@ -5,8 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <chrono>
+#include <thread>
+
 #include "MemoryFileSystem.h"
 #include "pictures/ClipDecoder.h"
+#include "pictures/ClipPicture.h"
 #include "pictures/PictureLoader.h"
 
 namespace lumora {
@@ -113,6 +117,82 @@ TEST(ClipDecoder, WhatIsNoClipIsSaidSo) {
 TEST(ClipDecoder, ClipsAreKnownByTheirNames) {
   for (const char* name : {"a.mp4", "B.MOV", "c.m4v", "d.webm", "e.mkv"}) EXPECT_TRUE(IsClipName(name)) << name;
   for (const char* name : {"a.jpg", "b.gif", "mp4", "c.mp4.txt"}) EXPECT_FALSE(IsClipName(name)) << name;
+}
+
+// Draws the clip at ms until the frame shows what want says (its frames are decoded on a thread
+// of their own); false if it never does.
+template <typename Want>
+bool DrawsInTime(const ClipPicture& clip, double ms, Bitmap& frame, Want want) {
+  FramingRenderer renderer;
+  for (int i = 0; i < 2000; ++i) {
+    clip.Draw(frame, ms, renderer);
+    if (want(frame)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// On an 80x60 surface a 64x48 clip keeps its size, in the middle, the colour around it.
+TEST(ClipPicture, EachFrameIsDrawnWhenItsTimeHasCome) {
+  Composition c;
+  Bitmap first;
+  const auto clip = ClipPicture::Start(std::make_unique<ClipDecoder>(std::make_unique<BytesReader>(Clip("ramp.mp4")),
+                                                                     "ramp.mp4"),
+                                       c, 80, 60, 0x0000FF, nullptr, 60, false, first);
+  EXPECT_NEAR(clip->Seconds(), 1.5, 0.05);
+  EXPECT_NEAR(clip->DurationMs, 1500, 50);
+  ASSERT_EQ(first.Width(), 80);
+  EXPECT_EQ(first.Pixel(2, 2), 0x0000FF);
+  EXPECT_NEAR(Brightness(first, 40, 30), 0, 8);
+  Bitmap frame;
+  for (int i : {1, 2, 5, 14}) {
+    const int want = i * 10 * 255 / 219;
+    EXPECT_TRUE(DrawsInTime(*clip, i * 100 + 50, frame, [&](const Bitmap& f) {
+      return std::abs(Brightness(f, 40, 30) - want) <= 8;
+    })) << "frame " << i << " shows " << Brightness(frame, 40, 30);
+    EXPECT_EQ(frame.Pixel(79, 59), 0x0000FF);
+    EXPECT_EQ(frame.Pixel(8, 6), frame.Pixel(40, 30)) << "the clip's place";
+  }
+  EXPECT_FALSE(clip->Failed());
+}
+
+// A clip longer than the show lets one play ends at that length, on its last frame then.
+TEST(ClipPicture, PlaysAtMostTheTimeGiven) {
+  Composition c;
+  Bitmap first, frame;
+  const auto clip = ClipPicture::Start(std::make_unique<ClipDecoder>(std::make_unique<BytesReader>(Clip("ramp.mp4")),
+                                                                     "ramp.mp4"),
+                                       c, 64, 48, 0, nullptr, 0.45, false, first);
+  EXPECT_NEAR(clip->DurationMs, 450, 1);
+  const int fourth = 4 * 10 * 255 / 219;
+  EXPECT_TRUE(DrawsInTime(*clip, 5000, frame, [&](const Bitmap& f) { return std::abs(Brightness(f, 32, 24) - fourth) <= 8; }));
+  for (int i = 0; i < 20; ++i) {
+    FramingRenderer renderer;
+    clip->Draw(frame, 5000, renderer);
+    EXPECT_LE(Brightness(frame, 32, 24), fourth + 8) << "a frame past the time given";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+TEST(ClipPicture, APortraitClipStandsUprightInItsPlace) {
+  Composition c;
+  Bitmap first;
+  ClipPicture::Start(std::make_unique<ClipDecoder>(std::make_unique<BytesReader>(Clip("turned.mp4")), "turned.mp4"), c,
+                     80, 60, 0x00FF00, nullptr, 60, false, first);
+  // 48x64 fitted into 60 rows: 45x60, in the middle.
+  EXPECT_EQ(c.FittedHeight, 60);
+  EXPECT_EQ(first.Pixel(10, 30), 0x00FF00);
+  EXPECT_GT(Brightness(first, 40, 5), 200);
+  EXPECT_LT(Brightness(first, 40, 55), 40);
+}
+
+TEST(ClipPicture, AClipCutShortStaysOnItsLastFrameAndSaysSo) {
+  Composition c;
+  Bitmap first, frame;
+  const auto clip = ClipPicture::Start(std::make_unique<ClipDecoder>(std::make_unique<BytesReader>(Clip("cut.mp4")),
+                                                                     "cut.mp4"),
+                                       c, 64, 48, 0, nullptr, 60, false, first);
+  EXPECT_TRUE(DrawsInTime(*clip, 60000, frame, [&](const Bitmap&) { return clip->Failed(); }));
 }
 
 }  // namespace
