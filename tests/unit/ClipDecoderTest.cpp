@@ -119,6 +119,13 @@ TEST(ClipDecoder, ClipsAreKnownByTheirNames) {
   for (const char* name : {"a.jpg", "b.gif", "mp4", "c.mp4.txt"}) EXPECT_FALSE(IsClipName(name)) << name;
 }
 
+// The clip of the fixture playing on a w x h surface of the colour, in real time.
+std::shared_ptr<ClipPicture> Play(const std::string& name, Composition& c, int32_t w, int32_t h, TColor colour,
+                                  double maxSeconds, Bitmap& first) {
+  return ClipPicture::Start(std::make_unique<ClipDecoder>(std::make_unique<BytesReader>(Clip(name)), name), c, w, h,
+                            colour, nullptr, maxSeconds, false, first);
+}
+
 // Draws the clip at ms until the frame shows what want says (its frames are decoded on a thread
 // of their own); false if it never does.
 template <typename Want>
@@ -136,9 +143,7 @@ bool DrawsInTime(const ClipPicture& clip, double ms, Bitmap& frame, Want want) {
 TEST(ClipPicture, EachFrameIsDrawnWhenItsTimeHasCome) {
   Composition c;
   Bitmap first;
-  const auto clip = ClipPicture::Start(std::make_unique<ClipDecoder>(std::make_unique<BytesReader>(Clip("ramp.mp4")),
-                                                                     "ramp.mp4"),
-                                       c, 80, 60, 0x0000FF, nullptr, 60, false, first);
+  const auto clip = Play("ramp.mp4", c, 80, 60, 0x0000FF, 60, first);
   EXPECT_NEAR(clip->Seconds(), 1.5, 0.05);
   EXPECT_NEAR(clip->DurationMs, 1500, 50);
   ASSERT_EQ(first.Width(), 80);
@@ -160,9 +165,7 @@ TEST(ClipPicture, EachFrameIsDrawnWhenItsTimeHasCome) {
 TEST(ClipPicture, PlaysAtMostTheTimeGiven) {
   Composition c;
   Bitmap first, frame;
-  const auto clip = ClipPicture::Start(std::make_unique<ClipDecoder>(std::make_unique<BytesReader>(Clip("ramp.mp4")),
-                                                                     "ramp.mp4"),
-                                       c, 64, 48, 0, nullptr, 0.45, false, first);
+  const auto clip = Play("ramp.mp4", c, 64, 48, 0, 0.45, first);
   EXPECT_NEAR(clip->DurationMs, 450, 1);
   const int fourth = 4 * 10 * 255 / 219;
   EXPECT_TRUE(DrawsInTime(*clip, 5000, frame, [&](const Bitmap& f) { return std::abs(Brightness(f, 32, 24) - fourth) <= 8; }));
@@ -177,8 +180,7 @@ TEST(ClipPicture, PlaysAtMostTheTimeGiven) {
 TEST(ClipPicture, APortraitClipStandsUprightInItsPlace) {
   Composition c;
   Bitmap first;
-  ClipPicture::Start(std::make_unique<ClipDecoder>(std::make_unique<BytesReader>(Clip("turned.mp4")), "turned.mp4"), c,
-                     80, 60, 0x00FF00, nullptr, 60, false, first);
+  Play("turned.mp4", c, 80, 60, 0x00FF00, 60, first);
   // 48x64 fitted into 60 rows: 45x60, in the middle.
   EXPECT_EQ(c.FittedHeight, 60);
   EXPECT_EQ(first.Pixel(10, 30), 0x00FF00);
@@ -189,9 +191,7 @@ TEST(ClipPicture, APortraitClipStandsUprightInItsPlace) {
 TEST(ClipPicture, AClipCutShortStaysOnItsLastFrameAndSaysSo) {
   Composition c;
   Bitmap first, frame;
-  const auto clip = ClipPicture::Start(std::make_unique<ClipDecoder>(std::make_unique<BytesReader>(Clip("cut.mp4")),
-                                                                     "cut.mp4"),
-                                       c, 64, 48, 0, nullptr, 60, false, first);
+  const auto clip = Play("cut.mp4", c, 64, 48, 0, 60, first);
   EXPECT_TRUE(DrawsInTime(*clip, 60000, frame, [&](const Bitmap&) { return clip->Failed(); }));
 }
 
