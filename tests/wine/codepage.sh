@@ -40,8 +40,6 @@ open(path, "wb").write(data)
 PY
 cd "$show"
 xdotool mousemove 512 384
-wine "Sample Show.scr" /s &
-pid=$!
-wait_for_window "Screen Show" >/dev/null
+start_show "Screen Show" "Sample Show.scr" /s
 screen_shows_pictures_and_moves_on
 key_ends_show_after_message

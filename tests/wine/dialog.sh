@@ -18,9 +18,7 @@ cd "$work"
 
 win=""
 open_dialog() {
-  wine "Sample Show.scr" /c &
-  pid=$!
-  win=$(wait_for_window "Image Saver Setting")
+  start_show "Image Saver Setting" "Sample Show.scr" /c
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$win")"  # X Y WIDTH HEIGHT of the client area
 }

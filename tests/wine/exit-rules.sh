@@ -10,14 +10,12 @@ cp "$samples/Small Sun.jpg" "$work/"
 cp "$scr" "$work/Exit.scr"
 cd "$work"
 
-start_show() {  # the [Set] lines of the show
+show_with() {  # the [Set] lines of the show
   printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\n' > Exit.002
   for line in "$@"; do printf '%s\r\n' "$line" >> Exit.002; done
   printf '[Pictures]\r\nSmall Sun.jpg=1\r\n' >> Exit.002
   xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
-  wine Exit.scr /s &
-  pid=$!
-  wait_for_window "Screen Show" >/dev/null
+  start_show "Screen Show" Exit.scr /s
   sleep 2.5  # past the mouse move that Wine sends when the window appears
 }
 ended_within() {  # seconds
@@ -43,7 +41,7 @@ moves() { for i in $(seq "$1"); do xdotool mousemove $((100 + i * 7)) $((100 + i
 
 # The first picture where it belongs: 300 x 300, centred on the 1024 x 768 screen.
 # On a busy machine its transition may still run at the first look: it is looked at again.
-start_show
+show_with
 close_enough() { python3 -c "import sys; sys.exit(0 if float('$1') < 0.03 else 1)"; }
 for _ in $(seq 20); do
   import -window root -crop 300x300+362+234 +repage "$work/placed.png"
@@ -55,17 +53,17 @@ done
 echo "the shown picture differs from the file by $error (RMSE, 0 to 1)"
 close_enough "$error"
 moves 20; expect_stay "default: moving the mouse"
-start_show; xdotool key space; expect_end "default: a key"
-start_show; xdotool click 1; expect_end "default: a click"
-start_show "MouseMove=1"; moves 20; expect_end "MouseMove on: a burst of moves"
-start_show "ShowCursor=1" "KeyboardPress=0"; xdotool click 1; moves 20; expect_stay "ShowCursor on: clicks and moves"
-start_show "OnlyEscKeyExit=1"; xdotool key space; xdotool click 3; expect_stay "only Escape: Space and a right click"
+show_with; xdotool key space; expect_end "default: a key"
+show_with; xdotool click 1; expect_end "default: a click"
+show_with "MouseMove=1"; moves 20; expect_end "MouseMove on: a burst of moves"
+show_with "ShowCursor=1" "KeyboardPress=0"; xdotool click 1; moves 20; expect_stay "ShowCursor on: clicks and moves"
+show_with "OnlyEscKeyExit=1"; xdotool key space; xdotool click 3; expect_stay "only Escape: Space and a right click"
 close_request() { wine "$close_probe" "Screen Show" "$1"; }
-start_show; close_request close; expect_end "default: WM_CLOSE from another program"
+show_with; close_request close; expect_end "default: WM_CLOSE from another program"
 # Only Escape ends the first show, only a click the second.
 for case in "OnlyEscKeyExit=1:key Escape" "KeyboardPress=0:click 1"; do
   settings=${case%%:*} end=${case#*:}
-  start_show "$settings"; xdotool key alt+F4; expect_stay "$settings: Alt+F4" $end
-  start_show "$settings"; close_request close; close_request syscommand
+  show_with "$settings"; xdotool key alt+F4; expect_stay "$settings: Alt+F4" $end
+  show_with "$settings"; close_request close; close_request syscommand
   expect_stay "$settings: WM_CLOSE and SC_CLOSE" $end
 done

@@ -43,9 +43,7 @@ PY
 # Started from elsewhere, as the system starts savers: the pictures come from the show folder.
 cd "$work/elsewhere"
 xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
-wine "$(winpath "$work/show")\\Made Show.scr" /s &
-pid=$!
-wait_for_window "Screen Show" >/dev/null
+start_show "Screen Show" "$(winpath "$work/show")\\Made Show.scr" /s
 # The background is plain black: many colours on the screen are a picture's.
 screen_shows_pictures_and_moves_on
 key_ends_show_after_message

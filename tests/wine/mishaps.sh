@@ -92,9 +92,9 @@ wait_turns() {  # N: waits (at most 120 s) until N turns have ended
 }
 with_log() {  # start_show with the frame log and the environment given
   : >"$log"
-  env "$@" LUMORA_FRAME_LOG="$(winpath "$log")" wine Mishap.scr /s >/dev/null 2>&1 &
-  pid=$!
-  wait_for_window "Screen Show" >/dev/null
+  local assignment
+  for assignment in "$@"; do local -x "${assignment?}"; done  # for this start only
+  on_retry=': >"$log"' LUMORA_FRAME_LOG="$(winpath "$log")" start_show "Screen Show" Mishap.scr /s
 }
 
 # The machine sleeps, for hours of the show's clock (100 times the system's), and wakes: the

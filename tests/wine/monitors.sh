@@ -71,8 +71,7 @@ for layout in 0 1 2; do
     printf 'MonitorLayout=%s\r\n[Pictures]\r\n' "$layout"
     for f in *.jpg; do printf '%s=1\r\n' "$f"; done; } >Two.002
   xdotool mousemove 1536 384  # over the second monitor: keys go to the window under the pointer
-  wine Two.scr /s &
-  pid=$!
+  start_show "Screen Show" Two.scr /s
   want=2
   [ "$layout" = 2 ] && want=1
   for _ in $(seq 80); do [ "$(windows | wc -l)" -ge "$want" ] && break; sleep 0.25; done
@@ -118,9 +117,8 @@ done
 { printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nnagText=Bye\r\n[Pictures]\r\n'
   for f in *.jpg; do printf '%s=1\r\n' "$f"; done; } >Two.002
 xdotool mousemove 512 384
-wine Two.scr /s &
-pid=$!
 before=$(wc -l <password.log)
+start_show "Screen Show" Two.scr /s
 # Waits (at most 20 s) until the show windows are the ones given ("WxH+X+Y " each, sorted).
 windows_become() {
   local placed=""

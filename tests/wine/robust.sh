@@ -15,9 +15,7 @@ held="$(winpath "$work")\\Candy.jpg"
   printf '[Pictures]\r\n%s=1\r\n' "$held"
 } >"Sample Show.002"
 : >"$work/Candy.jpg.hold"
-LUMORA_TEST_HOLD_READS=$held wine "Sample Show.scr" /s &
-pid=$!
-wait_for_window "Screen Show" >/dev/null
+LUMORA_TEST_HOLD_READS=$held start_show "Screen Show" "Sample Show.scr" /s
 sleep 3  # turn after turn finds the picture still decoding
 key_ends_show_after_message
 [ -f "$work/Candy.jpg.hold" ]
@@ -26,9 +24,7 @@ rm -f "$work/Candy.jpg.hold"
 
 # Every third paint fails as one short of memory would: the show goes on, and ends by a key.
 cp "$samples/Sample Show.002" "Sample Show.002"
-LUMORA_TEST_FAIL_PAINTS=3 wine "Sample Show.scr" /s &
-pid=$!
-wait_for_window "Screen Show" >/dev/null
+LUMORA_TEST_FAIL_PAINTS=3 start_show "Screen Show" "Sample Show.scr" /s
 screen_shows_pictures_and_moves_on
 kill -0 "$pid"
 key_ends_show_after_message
@@ -41,9 +37,7 @@ echo "the show went on while paints failed"
   printf '[Pictures]\r\n'
   for p in "Candy.jpg" "Dunes.jpg" "Evening Sky.jpg" "Glacier.jpg"; do printf '%s=1\r\n' "$(winpath "$work")\\$p"; done
 } >"Sample Show.002"
-LUMORA_FRAME_LOG="$(winpath "$work")\\holds.log" wine "Sample Show.scr" /s &
-pid=$!
-wait_for_window "Screen Show" >/dev/null
+LUMORA_FRAME_LOG="$(winpath "$work")\\holds.log" start_show "Screen Show" "Sample Show.scr" /s
 for _ in $(seq 600); do
   [ "$(grep -c '^holds ' "$work/holds.log" 2>/dev/null || echo 0)" -ge 14 ] && break
   sleep 0.5
@@ -70,15 +64,11 @@ cp "$samples/Candy.jpg" "$work/slow/"
 python3 -c 'import sys; [open("%s/slow/%05d.png" % (sys.argv[1], i), "w").close() for i in range(3000)]' "$work"
 printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nRandomImage=0\r\nnagText=Listed$$up\r\n[Pictures]\r\n%s\\=1\r\n' \
   "$(winpath "$work/slow")" >"Sample Show.002"
-LUMORA_TEST_SLOW_LISTING=20 wine "Sample Show.scr" /s &
-pid=$!
-wait_for_window "Screen Show" >/dev/null
+LUMORA_TEST_SLOW_LISTING=20 start_show "Screen Show" "Sample Show.scr" /s
 screen_shows_pictures_and_moves_on || true  # one picture: it shows, and need not move on
 # The listing of 3,000 names takes a minute: the process ends long before, or it lingers.
 key_ends_show_after_message
-wine "Sample Show.scr" /s &
-pid=$!
-wait_for_window "Screen Show" >/dev/null
+start_show "Screen Show" "Sample Show.scr" /s
 kill -0 "$pid"
 key_ends_show_after_message
 echo "the show ended while its folder was listed, and the next one started"

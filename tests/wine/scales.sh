@@ -19,9 +19,7 @@ for dpi in 96 144 192; do
   for key in "HKCU\\Control Panel\\Desktop" "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts"; do
     wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
   done
-  wine "Sample Show.scr" /c &
-  pid=$!
-  win=$(wait_for_window "Image Saver Setting")
+  start_show "Image Saver Setting" "Sample Show.scr" /c
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$win")"  # X Y WIDTH HEIGHT of the client area
   echo "$dpi dpi: the dialog is ${WIDTH}x${HEIGHT}"
@@ -38,9 +36,7 @@ for dpi in 96 144 192; do
   wait "$pid" 2>/dev/null || true
   pid=""
   # A caption of capitals over a plain picture, at this scale: its height on the screen.
-  wine "Caption.scr" /s &
-  pid=$!
-  wait_for_window "Screen Show" >/dev/null
+  start_show "Screen Show" "Caption.scr" /s
   sleep 4
   import -window root "$shots/caption-$dpi.png"
   convert "$shots/caption-$dpi.png" -fuzz 20% -fill black +opaque white -trim -format "$dpi %h\n" info: >>"$work/captions"

@@ -6,9 +6,7 @@ scr=$1 here=$2 samples=$3
 source "$here/wine-env.sh"
 wine_env_sample_show show "$samples" "$scr"
 xdotool mousemove 512 384  # keys go to the window under the pointer: the show's
-wine "Sample Show.scr" /s &
-pid=$!
-wait_for_window "Screen Show" >/dev/null
+start_show "Screen Show" "Sample Show.scr" /s
 # Pictures arrive over the tiled background, then change.
 screen_shows_pictures_and_moves_on
 # A second copy, in any mode, ends at once without a window.

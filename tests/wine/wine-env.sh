@@ -31,7 +31,9 @@ export LANG=C.UTF-8
 
 wine_env_xvfb_pid=""
 wine_env_cleanup() {
+  # Waited for: the next test's programs would otherwise meet a server on its way out.
   wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   if [ -n "$wine_env_xvfb_pid" ]; then kill "$wine_env_xvfb_pid" 2>/dev/null || true; fi
 }
 trap wine_env_cleanup EXIT
@@ -129,15 +131,20 @@ wine_env_sample_show() {
   cd "$work"
 }
 
-# Waits (at most $2 seconds, 60 unless given) for a visible window named $1 and prints its id.
+# Waits (at most $2 seconds, 60 unless given) for a visible window named $1 and prints its id;
+# with $3, a process id, it gives up as soon as that process has ended.
 # xdotool's own --sync gives up on an X error, which a window destroyed during its search
 # raises (Wine takes seconds to tear a window down, more under emulation): the search is tried
 # again instead.
 wait_for_window() {
-  local name=$1 deadline=$((SECONDS + ${2:-60})) found
+  local name=$1 deadline=$((SECONDS + ${2:-60})) owner=${3:-} found
   while [ $SECONDS -lt $deadline ]; do
     found=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1) || true
     if [ -n "$found" ]; then echo "$found"; return 0; fi
+    if [ -n "$owner" ] && ! kill -0 "$owner" 2>/dev/null; then
+      echo "no visible window \"$name\" appeared: its program ended" >&2
+      return 1
+    fi
     sleep 0.2
   done
   echo "no visible window \"$name\" appeared" >&2
@@ -145,22 +152,31 @@ wait_for_window() {
 }
 
 # Starts a saver (its arguments after the first, $1 the name of the window it shows) in the
-# background, its process id in $pid, and waits for its window. A start whose window never
-# comes (seen now and then on a busy machine, in different tests: no window within a minute)
-# has shown nothing: it is ended and tried once more, with $on_retry run before.
+# background, its process id in $pid, its window's id in $win, and waits for the window.
+# Now and then, on a busy machine and in any test, Wine loads no display driver for a process
+# that starts while its desktop process comes or goes ("no driver could be loaded"): the saver
+# then has no window and ends. Such a start has shown nothing: what Wine said is printed, the
+# saver is ended and started once more, with $on_retry run before.
 start_show() {
-  local name=$1 attempt
+  local name=$1 attempt said
   shift
+  said=$(mktemp "$LUMORA_WINE_STATE/said.XXXXXX")
   for attempt in 1 2; do
-    wine "$@" >/dev/null 2>&1 &
+    WINEDEBUG=-all,err+all wine "$@" >/dev/null 2>"$said" &
     pid=$!
-    wait_for_window "$name" >/dev/null && return 0
-    echo "start attempt $attempt of $*: no window, the saver is ended" >&2
+    if win=$(wait_for_window "$name" 60 "$pid"); then
+      rm -f "$said"
+      return 0
+    fi
+    echo "start attempt $attempt of $*: no window, the saver is ended; Wine said:" >&2
+    tail -n 6 "$said" | sed 's/^/  /' >&2
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
     eval "${on_retry:-:}"
   done
+  rm -f "$said"
   return 1
 }
 
