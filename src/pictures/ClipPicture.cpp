@@ -55,6 +55,12 @@ bool ClipPicture::Failed() const {
   return failed_;
 }
 
+bool ClipPicture::Stopped() const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (waitForFrames_) changed_.wait(lock, [this] { return ended_ || !ready_.empty(); });
+  return failed_ && ready_.empty();
+}
+
 void ClipPicture::DecodeAhead() {
   for (;;) {
     Frame next;

@@ -29,6 +29,9 @@ class ClipPicture final : public MovingPicture {
   ~ClipPicture() override;  // ends the decoding
 
   void Draw(Bitmap& frame, double ms, FramingRenderer& renderer) const override;
+  // On a clock of its own, waits for the decoder to have the next frame or to have ended, so
+  // that the answer goes by the frames drawn alone.
+  bool Stopped() const override;
   // How long it plays.
   double Seconds() const { return seconds_; }
   // Whether its frames ended before their time (damaged or cut short part-way): the last one

@@ -18,6 +18,9 @@ class MovingPicture {
   // The frame at ms into its time on screen, into frame (the surface's size). Called on one
   // thread at a time.
   virtual void Draw(Bitmap& frame, double ms, FramingRenderer& renderer) const = 0;
+  // Whether it has nothing more to show before its time is up (a clip damaged part-way, its
+  // frames up to the damage shown): its turn is over, as a bad picture's is.
+  virtual bool Stopped() const { return false; }
 
   double DurationMs = 1;  // from the start of its transition in to the start of its transition out
   int32_t Width = 0, Height = 0;  // the surface's

@@ -300,6 +300,14 @@ double TRunLumorascreen::MotionMs() const {
 
 void TRunLumorascreen::Tick() {
   Timer_.SetEnabled(false);
+  if ((holdLeftMs_ > 0 || clipLeftMs_ > 0) && ClipStopped()) holdLeftMs_ = clipLeftMs_ = 0;
+  if (clipLeftMs_ > 0) {
+    const int64_t wait = std::min(clipLeftMs_, kClipLookMs);
+    clipLeftMs_ -= wait;
+    Timer_.SetInterval(static_cast<uint32_t>(wait));
+    Timer_.SetEnabled(true);
+    return;
+  }
   if (holdLeftMs_ > 0) {
     // In place, a moving picture's frames between turns come from this timer.
     Surface.MotionStep();
@@ -326,7 +334,8 @@ void TRunLumorascreen::Tick() {
   uint32_t interval = static_cast<uint32_t>(std::max<int64_t>(int64_t(settings_.ImageInterval) * 1000, 0));
   // A clip plays from the start of its transition in: its turn lasts as long as it plays.
   if (clipMs_ > 0) interval = static_cast<uint32_t>(std::max(clipMs_ - (MotionMs() - interval), 1.0));
-  Timer_.SetInterval(interval);
+  clipLeftMs_ = clip_ ? std::max<int64_t>(int64_t(interval) - kClipLookMs, 0) : 0;
+  Timer_.SetInterval(clip_ ? static_cast<uint32_t>(std::min<int64_t>(interval, kClipLookMs)) : interval);
   turnEnded_ = false;
   StartTransition();
   // A turn with nothing to animate (no picture could be loaded yet) gets no completion, but
@@ -334,10 +343,12 @@ void TRunLumorascreen::Tick() {
   // second, so that a list where nothing loads is not retried back to back.
   if (!turnEnded_ && !Surface.Animating() && deck_->ListLength() != 0) {
     Timer_.SetInterval(std::max<uint32_t>(interval, kRetryFloorMs));
+    clipLeftMs_ = 0;
     TransitionComplete();
   } else if (turnEnded_ && Surface.Moving() && !Surface.Threaded() && interval > kMotionFrameMs) {
     // Done in place: the interval is passed a frame at a time.
     holdLeftMs_ = interval;
+    clipLeftMs_ = 0;
     Timer_.SetInterval(kMotionFrameMs);
   }
 }
@@ -434,12 +445,14 @@ bool TRunLumorascreen::NextPicture() {
     UpdateCaption();
     // A picture that cannot be decoded leaves the one before it.
     clipMs_ = 0;
+    clip_.reset();
     if (p.ok) {
       Composition& c = Surface.Compose;
       c.CaptionText = p.compose.CaptionText;
       c.FittedHeight = p.compose.FittedHeight;
       c.Previous = p.compose.Previous;
       clipMs_ = p.clipMs;  // 0 for a picture
+      if (p.clipMs > 0) clip_ = p.moving;
       if (p.moving) Surface.ShowMovingPicture(p.moving, std::move(ready->result->picture));
       else if (c.ComposePicture) Surface.ShowComposedPicture(std::move(ready->result->picture));
       else Surface.ShowDecodedPicture(std::move(ready->result->picture), p.own);

@@ -83,6 +83,12 @@ class TRunLumorascreen {
   static constexpr int kMostPassedOver = 64;  // pictures passed over in one turn
   int passedOver_ = 0;
   double clipMs_ = 0;  // the picture shown is a clip that plays this long
+  std::shared_ptr<MovingPicture> clip_;  // it, while it plays
+  // Of its turn's interval, what is left after the wait armed now: the turn is looked at every
+  // kClipLookMs, and ends early once the clip has stopped.
+  int64_t clipLeftMs_ = 0;
+  static constexpr int64_t kClipLookMs = 250;
+  bool ClipStopped() const { return clip_ && clip_->Stopped(); }
 
   const SaverData& data_;
   const TSaverSetting& settings_;

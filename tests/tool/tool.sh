@@ -142,6 +142,27 @@ assert best >= 30, (best, means)  # 1.5 s of the clip at 25 frames a second, les
 assert len(levels) >= 10, levels
 PY
 echo "ok: a clip plays in its turn"
+
+# A clip damaged part-way (4 s long, its readable frames end near 2.4 s) ends its turn as its
+# frames end, as a bad picture's turn does: the picture is back then, not 4 s after it came.
+sed 's#clips/ramp.mp4#clips/cut.mp4#' played.002 >damaged.002
+rm -rf damaged && "$lumora" record damaged.002 --size 64x48 --seconds 6 damaged
+python3 - damaged <<'PY'
+import glob, struct, sys
+rows = []
+for f in sorted(glob.glob(sys.argv[1] + "/frame-*.bmp")):
+    b = open(f, "rb").read()
+    start, = struct.unpack_from("<I", b, 10)
+    rows.append(b[start + 24 * 192:start + 25 * 192])
+def same(a, b):
+    return sum(abs(x - y) for x, y in zip(a, b)) / len(a) < 4
+picture = rows[20]  # the first turn's, its transition done
+came = next(i for i in range(20, len(rows)) if not same(rows[i], picture))
+back = next(i for i in range(came, len(rows)) if same(rows[i], picture))
+seconds = (back - came) / 25
+assert 2 <= seconds <= 3, (came, back, seconds)
+PY
+echo "ok: a clip damaged part-way ends its turn as its frames end"
 [ ! -e show.mp4 ]
 echo "ok: pictures that cannot be shown are named"
 
