@@ -251,11 +251,6 @@ ClipInfo ProbeClip(FileSystem& files, const std::string& path) {
   return ClipDecoder(files.OpenReader(path), path).Info();
 }
 
-bool IsClipName(const std::string& path) {
-  const std::string ext = UpperExtension(path);
-  return ext == ".MP4" || ext == ".MOV" || ext == ".M4V" || ext == ".WEBM" || ext == ".MKV" || ext == ".3GP";
-}
-
 std::string ClipLibraries() {
   const auto version = [](unsigned v) {
     return std::to_string(AV_VERSION_MAJOR(v)) + "." + std::to_string(AV_VERSION_MINOR(v)) + "." +

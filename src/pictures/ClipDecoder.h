@@ -42,9 +42,6 @@ class ClipDecoder {
 // What a file holds as a clip, or why it cannot be shown (a PictureError's text).
 ClipInfo ProbeClip(FileSystem& files, const std::string& path);
 
-// Whether the name is of a kind of clip (by its extension).
-bool IsClipName(const std::string& path);
-
 // "FFmpeg 5.1.9 (libavformat 59.27.100, libavcodec 59.37.100)", for --version.
 std::string ClipLibraries();
 

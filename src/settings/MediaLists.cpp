@@ -49,6 +49,11 @@ void SetFolderPictureKinds(const std::vector<std::string>& further) {
   }
 }
 
+bool IsClipName(std::string_view path) {
+  static constexpr std::string_view kClips[] = {".mp4", ".mov", ".m4v", ".webm", ".mkv", ".3gp"};
+  return std::any_of(std::begin(kClips), std::end(kClips), [&](std::string_view k) { return EndsWithKind(path, k); });
+}
+
 int FolderPictureRank(std::string_view name) {
   for (size_t i = 0; i < std::size(kKinds); ++i)
     if (EndsWithKind(name, kKinds[i])) return static_cast<int>(i);
@@ -59,12 +64,15 @@ int FolderPictureRank(std::string_view name) {
 }
 
 bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked, bool whole,
-                          const std::function<bool(std::string name)>& found, const std::function<bool()>& going) {
-  std::vector<std::vector<std::string>> later(std::size(kKinds) + PlatformKinds().size());
+                          const std::function<bool(std::string name)>& found, const std::function<bool()>& going,
+                          bool clips) {
+  const int clipRank = static_cast<int>(std::size(kKinds) + PlatformKinds().size());
+  std::vector<std::vector<std::string>> later(clipRank + 1);
   bool more = true;
   const auto take = [&](std::string name) {
     if (going && !going()) return more = false;
-    const int rank = FolderPictureRank(name);
+    int rank = FolderPictureRank(name);
+    if (rank < 0 && clips && IsClipName(name)) rank = clipRank;
     if (rank < 0) return true;
     if (!ranked || rank == 0) return more = found(std::move(name));
     later[rank].push_back(std::move(name));
@@ -106,7 +114,8 @@ void MediaLoader::LoadMediaList(const IniFile& data, MediaKind kind, MediaList& 
   section_ = section;
   const bool fromSaver = data.ReadBool("Set", kMediaRelativeToSaverKey, false);
   if (kind == MediaKind::Pictures)
-    sieve_ = FolderSieve::Of(data.ReadString("Set", "ExcludePictures", ""), data.ReadBool("Set", "PhotosOnly", false));
+    sieve_ = FolderSieve::Of(data.ReadString("Set", "ExcludePictures", ""), data.ReadBool("Set", "PhotosOnly", false),
+                             data.ReadBool("Set", "ClipsInFolders", false));
   for (const std::string& key : data.ReadSection(section)) {
     key_ = key;
     // A key cannot hold '=': the builder writes "**" in its place.
@@ -155,12 +164,15 @@ bool MediaLoader::ResolveMediaPath(std::string& path) {
 
 void MediaLoader::AddPictureFolder(const std::string& folder, MediaList& list) {
   if (!files_.FolderExists(folder)) return;
-  const bool listed = ForEachFolderPicture(files_, folder, true, true, [&](std::string name) {
-    if (sieve_.LeavesOut(name)) return true;
-    std::string full = folder + name;
-    if (!list.ContainsText(full)) list.Add(std::move(full));
-    return true;
-  });
+  const bool listed = ForEachFolderPicture(
+      files_, folder, true, true,
+      [&](std::string name) {
+        if (sieve_.LeavesOut(name)) return true;
+        std::string full = folder + name;
+        if (!list.ContainsText(full)) list.Add(std::move(full));
+        return true;
+      },
+      nullptr, sieve_.Clips);
   if (!listed) Drop(section_, key_, "the folder cannot be listed");
 }
 

@@ -39,6 +39,9 @@ struct PictureEntry {
 // keeps the order it always had). Nothing when the name is not of a kind a folder shows.
 int FolderPictureRank(std::string_view name);
 
+// Whether the name is of a kind of clip (by its extension).
+bool IsClipName(std::string_view path);
+
 // Further extensions (".tif") that folders take after those, in the order given: the kinds
 // the platform's own decoders name. Set once at the start, before any folder is listed.
 void SetFolderPictureKinds(const std::vector<std::string>& further);
@@ -49,9 +52,10 @@ void SetFolderPictureKinds(const std::vector<std::string>& further);
 // platform sorts), rather than name by name as the listing goes. Going, when given, is asked at
 // every name the listing reads, a picture or not: the listing ends when it says no. False when
 // the folder cannot be listed.
+// With clips, the folder's clips come too, after every kind of picture.
 bool ForEachFolderPicture(FileSystem& files, const std::string& folder, bool ranked, bool whole,
                           const std::function<bool(std::string name)>& found,
-                          const std::function<bool()>& going = nullptr);
+                          const std::function<bool()>& going = nullptr, bool clips = false);
 
 class MediaLoader {
  public:

@@ -27,9 +27,10 @@ bool MatchesGlob(std::string_view path, std::string_view pattern) {
   return MatchesWildcard(slashes(path), slashes(pattern));
 }
 
-FolderSieve FolderSieve::Of(std::string_view patterns, bool photosOnly) {
+FolderSieve FolderSieve::Of(std::string_view patterns, bool photosOnly, bool clips) {
   FolderSieve sieve;
   sieve.PhotosOnly = photosOnly;
+  sieve.Clips = clips;
   while (!patterns.empty()) {
     const size_t end = patterns.find(';');
     std::string_view one = patterns.substr(0, end);

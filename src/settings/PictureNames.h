@@ -18,11 +18,13 @@ bool MatchesGlob(std::string_view path, std::string_view pattern);
 bool NamedAsScreenshot(std::string_view path);
 
 // What a show leaves out of its picture folders ([Set] ExcludePictures, patterns separated by
-// ';', and PhotosOnly): by a picture's name as the folder is listed.
+// ';', and PhotosOnly): by a picture's name as the folder is listed. With Clips
+// (ClipsInFolders), the folders' clips are taken beside their pictures.
 struct FolderSieve {
   std::vector<std::string> Exclude;
   bool PhotosOnly = false;
-  static FolderSieve Of(std::string_view patterns, bool photosOnly);
+  bool Clips = false;
+  static FolderSieve Of(std::string_view patterns, bool photosOnly, bool clips = false);
   bool Empty() const { return Exclude.empty() && !PhotosOnly; }
   bool LeavesOut(std::string_view name) const;
 };

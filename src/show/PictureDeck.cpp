@@ -196,7 +196,7 @@ struct PictureDeck::Lister {
               seen.push_back(h);
               return std::binary_search(known.begin(), known.end(), h) ? !stop : post(std::move(path), true);
             },
-            [this] { return !stop; });
+            [this] { return !stop; }, e.Sieve.Clips);
         if (stop) return;
       }
       std::sort(seen.begin(), seen.end());

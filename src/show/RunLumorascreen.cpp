@@ -6,6 +6,7 @@
 #include "pictures/ClipPicture.h"
 #include "pictures/Composition.h"
 #include "pictures/PictureLoader.h"
+#include "settings/MediaLists.h"
 #include "settings/SaverLocation.h"
 #include "show/Captions.h"
 #include "slideshow/Random.h"

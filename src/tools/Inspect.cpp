@@ -7,6 +7,7 @@
 
 #include "host/CommandLine.h"
 #include "pictures/ClipDecoder.h"
+#include "settings/MediaLists.h"
 #include "settings/SaverData.h"
 #include "settings/Text.h"
 #include "show/Captions.h"
@@ -185,8 +186,11 @@ std::string InspectSaver(const std::string& exePath, const std::vector<std::stri
   json.Key("PicturesChecked").Bool(check);
   json.Key("Unshowable").BeginArray();
   if (check) {
-    const PictureCheck checked = CheckPictures(s.Pictures.Items(), files, checkWith);
-    const ClipCheck clips = CheckClips(s.Video.Items(), files);
+    // The show plays the clips of the picture list (its folders' with ClipsInFolders) as clips.
+    std::vector<std::string> pictures, clipPaths = s.Video.Items();
+    for (const std::string& item : s.Pictures.Items()) (IsClipName(item) ? clipPaths : pictures).push_back(item);
+    const PictureCheck checked = CheckPictures(pictures, files, checkWith);
+    const ClipCheck clips = CheckClips(clipPaths, files);
     for (const auto* problems : {&checked.Unshowable, &clips.Unshowable})
       for (const UnshowablePicture& u : *problems) {
         json.BeginObject();

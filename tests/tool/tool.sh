@@ -163,6 +163,34 @@ seconds = (back - came) / 25
 assert 2 <= seconds <= 3, (came, back, seconds)
 PY
 echo "ok: a clip damaged part-way ends its turn as its frames end"
+
+# With ClipsInFolders, a picture folder's clips are the show's too: inspect checks them as clips,
+# and the show plays them in their turn; without it the folder's clip is left out.
+mkdir -p mixed && cp good.jpg mixed/ && cp clips/ramp.mp4 mixed/
+for on in 0 1; do
+  printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nRandomImage=0\r\nClipsInFolders=%s\r\n[Pictures]\r\n%s/mixed/=1\r\n' \
+    "$on" "$PWD" >mixed.002
+  : >mixed.scr
+  "$lumora" inspect mixed.scr 2>err.txt | ON=$on python3 -c '
+import json, os, sys
+d = json.load(sys.stdin)
+on = os.environ["ON"] == "1"
+assert [p.rsplit("/", 1)[1] for p in d["Pictures"]] == ["good.jpg"] + (["ramp.mp4"] if on else []), d["Pictures"]
+assert [c["Path"].rsplit("/", 1)[1] for c in d["Clips"]] == (["ramp.mp4"] if on else []), d["Clips"]
+assert d["Unshowable"] == [], d["Unshowable"]'
+done
+rm -rf mixed-frames && "$lumora" record mixed.002 --size 64x48 --seconds 4 mixed-frames
+python3 - mixed-frames <<'PY'
+import glob, struct, sys
+greys = set()
+for f in sorted(glob.glob(sys.argv[1] + "/frame-*.bmp")):
+    b = open(f, "rb").read()
+    start, = struct.unpack_from("<I", b, 10)
+    r, g, bl = (b[start + 24 * 192 + 96 + k] for k in (2, 1, 0))
+    if abs(r - g) < 8 and abs(g - bl) < 8 and r > 20: greys.add(r // 16)
+assert len(greys) >= 5, greys  # the ramp's levels, one after another
+PY
+echo "ok: with ClipsInFolders a folder's clips are inspected and played as clips"
 [ ! -e show.mp4 ]
 echo "ok: pictures that cannot be shown are named"
 

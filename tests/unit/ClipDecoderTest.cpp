@@ -12,6 +12,7 @@
 #include "pictures/ClipDecoder.h"
 #include "pictures/ClipPicture.h"
 #include "pictures/PictureLoader.h"
+#include "settings/MediaLists.h"
 
 namespace lumora {
 namespace {

@@ -384,6 +384,30 @@ TEST(PictureListing, AnEndedDeckStopsItsListingWithinAName) {
 
 // A folder's sieve leaves out what its patterns match and, for photos only, screenshots by name,
 // in the first listing and in those after.
+// A folder's clips come with ClipsInFolders, after its pictures, in the load and in the show's
+// own listing alike; without it the folder leaves them out.
+TEST(PictureListing, AFoldersClipsComeAfterItsPicturesWithClipsInFolders) {
+  test::MemoryFileSystem files;
+  for (const char* name : {"a.MOV", "b.jpg", "c.mp4", "d.png", "e.txt", "f.webm"})
+    files.AddFile(std::string("C:\\lib\\") + name);
+  MemoryRegistry registry;
+  for (bool clips : {false, true}) {
+    SCOPED_TRACE(clips ? "clips" : "no clips");
+    files.AddFile("C:\\Savers\\Show.002", std::string("[Set]\r\nRandomImage=0\r\nClipsInFolders=") +
+                                                (clips ? "1" : "0") + "\r\n[Pictures]\r\nC:\\lib\\=1\r\n");
+    std::vector<std::string> expected{"C:\\lib\\b.jpg", "C:\\lib\\d.png"};
+    if (clips) expected.insert(expected.end(), {"C:\\lib\\a.MOV", "C:\\lib\\c.mp4", "C:\\lib\\f.webm"});
+    SaverData whole, later;
+    LoadSaverData(whole, "C:\\Savers\\Show.scr", files, registry);
+    EXPECT_EQ(whole.Settings.Pictures.Items(), expected);
+    later.ListPictureFolders = false;
+    LoadSaverData(later, "C:\\Savers\\Show.scr", files, registry);
+    std::shared_ptr<PictureDeck> deck = PictureDeck::ForShow(later, files);
+    ASSERT_TRUE(test::Eventually([&] { return !deck->Listing(); }));
+    EXPECT_EQ(ListOf(*deck), expected);
+  }
+}
+
 TEST(PictureListing, AFoldersSieveLeavesOutWhatItMatches) {
   test::MemoryFileSystem files;
   for (const char* name : {"a.jpg", "b.JPG", "IMG-20240101-WA0001.jpg", "Screenshot_20240714.png", "c.png"})
