@@ -4,9 +4,19 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "dialog/FormLayout.h"
 #include "settings/Text.h"
 
 namespace lumora {
+
+const SpinRange& SpinRangeOf(int32_t id) {
+  switch (id) {
+    case kIdInterval: return kIntervalRange;
+    case kIdSpeed: return kSpeedRange;
+    case kIdClipSeconds: return kClipSecondsRange;
+    default: return kMotionZoomRange;
+  }
+}
 
 const std::array<NamedColour, 16> kNamedColours = {{
     {"Black", 0x000000}, {"Maroon", 0x000080}, {"Green", 0x008000}, {"Olive", 0x008080},
@@ -102,6 +112,8 @@ ConfigDialogState ShowConfig(const TSaverSetting& s, const std::optional<std::st
   state.Motion = s.Motion;
   state.MotionZoom = kMotionZoomRange.Clamp(s.MotionZoom);
   state.MotionFill = s.MotionFill;
+  state.ClipsInFolders = s.ClipsInFolders;
+  state.ClipSeconds = kClipSecondsRange.Clamp(s.ClipSeconds);
   state.TextEffect = s.TextEffect >= 0 && s.TextEffect <= 3 ? s.TextEffect : 0;
   state.DateFormat = s.DateFormat >= 0 && s.DateFormat <= 3 ? s.DateFormat : 0;
   state.PortraitMode = s.PortraitMode >= 0 && s.PortraitMode <= 2 ? s.PortraitMode : 0;
@@ -174,6 +186,8 @@ std::vector<const SettingKey*> StoreConfig(const ConfigDialogState& opened, cons
   own("Motion", state.Motion, opened.Motion, s.Motion);
   own("MotionZoom", state.MotionZoom, opened.MotionZoom, s.MotionZoom);
   own("MotionFill", state.MotionFill, opened.MotionFill, s.MotionFill);
+  own("ClipsInFolders", state.ClipsInFolders, opened.ClipsInFolders, s.ClipsInFolders);
+  own("ClipSeconds", state.ClipSeconds, opened.ClipSeconds, s.ClipSeconds);
   own("TextEffect", state.TextEffect, opened.TextEffect, s.TextEffect);
   own("DateFormat", state.DateFormat, opened.DateFormat, s.DateFormat);
   own("PortraitMode", state.PortraitMode, opened.PortraitMode, s.PortraitMode);

@@ -23,6 +23,9 @@ struct SpinRange {
 inline constexpr SpinRange kIntervalRange{1, 1000};
 inline constexpr SpinRange kSpeedRange{1, 5};
 inline constexpr SpinRange kMotionZoomRange{1, 40};
+inline constexpr SpinRange kClipSecondsRange{1, 3600};
+// The range of the field with arrows of this control id (FormLayout's).
+const SpinRange& SpinRangeOf(int32_t id);
 
 struct NamedColour {
   const char* Name;
@@ -89,6 +92,8 @@ struct ConfigDialogState {
   int32_t MotionZoom = 12;
   bool MotionFill = true;
   bool MotionBoxesEnabled = false;
+  bool ClipsInFolders = false;
+  int32_t ClipSeconds = 60;
 
   // "Photos".
   int32_t TextEffect = 0;  // the entry of kCaptionLookEntries

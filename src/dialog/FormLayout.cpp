@@ -81,6 +81,9 @@ const std::vector<FormControl>& FormControls() {
       {kIdZoom, P::More, K::Edit, nullptr, {304, 61, 57, 20}},
       {kIdFill, P::More, K::Check, "Fill the screen", {220, 91, 150, 17}},
       {kIdMetadata, P::More, K::Check, "Caption pictures from their own details", {20, 126, 300, 17}},
+      {kIdClipsInFolders, P::More, K::Check, "Clips of picture folders too", {20, 146, 181, 17}},
+      {kIdLabelClipSeconds, P::More, K::Label, "Clips at most (secs):", {220, 150, 98, 13}},
+      {kIdClipSeconds, P::More, K::Edit, nullptr, {322, 146, 57, 20}},
       // "Photos".
       {kIdGroupCaptions, P::Photos, K::Group, "Captions", {10, 15, 191, 108}},
       {kIdLabelLook, P::Photos, K::Label, "Look:", {20, 38, 40, 13}},

@@ -39,6 +39,7 @@ enum FormId : int {
   kIdGroupSequence, kIdGroupExit, kIdGroupMonitors, kIdGroupNextStart, kIdGroupMotion, kIdLabelZoom,
   kIdGroupCaptions, kIdLabelLook, kIdLabelDates, kIdGroupShapes, kIdLabelParts, kIdGroupWhich, kIdLabelLeaveOut,
   kIdTextEffect = 1701, kIdDateFormat, kIdPortraitMode, kIdCaptionParts, kIdPhotosOnly, kIdExcludePictures, kIdEachPhotoOnce,
+  kIdClipsInFolders = 1801, kIdLabelClipSeconds, kIdClipSeconds, kIdClipSecondsSpin,
 };
 
 struct FormRect {

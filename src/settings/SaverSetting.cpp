@@ -101,6 +101,7 @@ const std::vector<SettingKey>& SettingKeys() {
     {"Set", "MotionFill", KeyKind::Boolean, 1, "", &TSaverSetting::MotionFill, false},
     {"Set", "PortraitMode", KeyKind::Integer, 0, "", &TSaverSetting::PortraitMode, false},
     {"Set", "ClipSeconds", KeyKind::Integer, 60, "", &TSaverSetting::ClipSeconds, false},
+    {"Set", "ClipsInFolders", KeyKind::Boolean, 0, "", &TSaverSetting::ClipsInFolders, false},
     {"Set", "ExcludePictures", KeyKind::Text, 0, "", &TSaverSetting::ExcludePictures, false},
     {"Set", "PhotosOnly", KeyKind::Boolean, 0, "", &TSaverSetting::PhotosOnly, false},
     {"Set", "EachPhotoOnce", KeyKind::Boolean, 0, "", &TSaverSetting::EachPhotoOnce, false},

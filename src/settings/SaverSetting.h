@@ -87,6 +87,8 @@ struct TSaverSetting {
   int32_t PortraitMode = 0;
   // The longest a clip plays, in seconds (ClipSeconds).
   int32_t ClipSeconds = 60;
+  // The picture folders' clips are shown too (ClipsInFolders).
+  bool ClipsInFolders = false;
   // What the show's picture folders leave out: patterns of names separated by ';'
   // (ExcludePictures), and with PhotosOnly what no camera made.
   std::string ExcludePictures;

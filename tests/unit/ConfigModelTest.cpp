@@ -214,13 +214,15 @@ TEST(ConfigModel, OwnKeysAreWrittenOnlyWhenTheirControlChanged) {
       {"PhotosOnly", "Set", [](ConfigDialogState& d) { d.PhotosOnly = true; }, "1"},
       {"ExcludePictures", "Set", [](ConfigDialogState& d) { d.ExcludePictures = "*.png;WA*"; }, "*.png;WA*"},
       {"EachPhotoOnce", "Set", [](ConfigDialogState& d) { d.EachPhotoOnce = true; }, "1"},
+      {"ClipsInFolders", "Set", [](ConfigDialogState& d) { d.ClipsInFolders = true; }, "1"},
+      {"ClipSeconds", "Set", [](ConfigDialogState& d) { d.ClipSeconds = 15; }, "15"},
       {nullptr, nullptr, [](ConfigDialogState&) {}, nullptr},  // nothing changed
       // Changed and changed back: as it was.
       {nullptr, nullptr, [](ConfigDialogState& d) { d.Motion = true; d.Motion = false; }, nullptr},
   };
   const char* const own[] = {"MonitorLayout", "CaptionFromMetadata", "RememberOrder", "Motion", "MotionZoom",
                              "MotionFill", "TextEffect", "DateFormat", "PortraitMode", "CaptionParts",
-                             "PhotosOnly", "ExcludePictures", "EachPhotoOnce"};
+                             "PhotosOnly", "ExcludePictures", "EachPhotoOnce", "ClipsInFolders", "ClipSeconds"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key ? c.key : "none");
     test::MemoryFileSystem files;
@@ -236,6 +238,8 @@ TEST(ConfigModel, OwnKeysAreWrittenOnlyWhenTheirControlChanged) {
     EXPECT_FALSE(opened.MotionBoxesEnabled);
     EXPECT_EQ(opened.MotionZoom, 12);
     EXPECT_TRUE(opened.MotionFill);
+    EXPECT_FALSE(opened.ClipsInFolders);
+    EXPECT_EQ(opened.ClipSeconds, 60);
     EXPECT_EQ(opened.TextEffect, 0);
     EXPECT_EQ(opened.DateFormat, 0);
     EXPECT_EQ(opened.PortraitMode, 0);

@@ -167,26 +167,27 @@ click_at 260 104  # the fourth tab
 click_at 260 158  # Pan and zoom
 click_at 135 156  # the monitors' drop-down, then its third entry
 click_at 135 198
+click_at 70 269  # Clips of picture folders too
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/dialog-more-options.png"
 click_at 301 317
 expect_closed "OK on More Options"
 python3 - "$work/original.002" "$work/unchanged.002" "$data" <<'PY'
 import sys
 original, unchanged, changed = (open(p, "rb").read() for p in sys.argv[1:])
-for key in (b"Motion", b"MonitorLayout", b"RememberOrder", b"MotionZoom", b"MotionFill"):
+for key in (b"Motion", b"MonitorLayout", b"RememberOrder", b"MotionZoom", b"MotionFill", b"ClipsInFolders", b"ClipSeconds"):
     assert b"\n" + key + b"=" not in unchanged, ("OK without a change wrote", key)
 assert original.count(b"CaptionFromMetadata=1") == unchanged.count(b"CaptionFromMetadata=1") == 1
 old, new = unchanged.split(b"\r\n"), changed.split(b"\r\n")
 added = [line for line in new if line not in old]
-assert sorted(added) == [b"MonitorLayout=2", b"Motion=1"], added
-assert [line for line in new if line not in added] == old, "a line other than the two added changed"
+assert sorted(added) == [b"ClipsInFolders=1", b"MonitorLayout=2", b"Motion=1"], added
+assert [line for line in new if line not in added] == old, "a line other than the three added changed"
 section = None
 for line in new:
     if line.startswith(b"["):
         section = line
     elif line in added:
         assert section == b"[Set]", (line, section)
-print("More Options: Motion=1 and MonitorLayout=2 added to [Set], every other line as it was")
+print("More Options: Motion=1, MonitorLayout=2 and ClipsInFolders=1 added to [Set], every other line as it was")
 PY
 
 # "Photos": the caption's look (the last entry, a band) and what stands beside other shapes (the

@@ -134,6 +134,8 @@ void TDistributeConfigForm::FormShow() {
   SendMessageA(zoomSpin_, UDM_SETPOS32, 0, state_.MotionZoom);
   SetChecked(fillCheck_, state_.MotionFill);
   MotionCheckClick();
+  SetChecked(clipsInFoldersCheck_, state_.ClipsInFolders);
+  SendMessageA(clipSecondsSpin_, UDM_SETPOS32, 0, state_.ClipSeconds);
   SendMessageA(lookCb_, CB_SETCURSEL, state_.TextEffect, 0);
   SendMessageA(datesCb_, CB_SETCURSEL, state_.DateFormat, 0);
   SendMessageA(portraitCb_, CB_SETCURSEL, state_.PortraitMode, 0);
@@ -211,6 +213,8 @@ void TDistributeConfigForm::_BtnOKClick() {
   state_.Motion = Checked(motionCheck_);
   state_.MotionZoom = kMotionZoomRange.Clamp(kMotionZoomRange.Read(WindowText(zoomEdit_)));
   state_.MotionFill = Checked(fillCheck_);
+  state_.ClipsInFolders = Checked(clipsInFoldersCheck_);
+  state_.ClipSeconds = kClipSecondsRange.Clamp(kClipSecondsRange.Read(WindowText(clipSecondsEdit_)));
   state_.TextEffect = entry(lookCb_, opened_.TextEffect);
   state_.DateFormat = entry(datesCb_, opened_.DateFormat);
   state_.PortraitMode = entry(portraitCb_, opened_.PortraitMode);
@@ -235,7 +239,7 @@ void TDistributeConfigForm::_TextWebsiteClick(HWND label) {
 }
 
 void TDistributeConfigForm::ClampSpin(HWND edit) {
-  const SpinRange& range = edit == intervalEdit_ ? kIntervalRange : edit == speedEdit_ ? kSpeedRange : kMotionZoomRange;
+  const SpinRange& range = SpinRangeOf(GetDlgCtrlID(edit));
   const std::string text = WindowText(edit);
   const std::string clamped = std::to_string(range.Clamp(range.Read(text)));
   if (clamped != text) SetWindowTextA(edit, clamped.c_str());
@@ -316,7 +320,7 @@ LRESULT TDistributeConfigForm::OnCommand(WPARAM w, LPARAM l) {
     case kIdMouseMove: case kIdMousePress: case kIdKeyboard: case kIdShowCursor: case kIdEscKey:
       if (code == BN_CLICKED) ShowCursorCheckClick();
       return 0;
-    case kIdInterval: case kIdSpeed: case kIdZoom:
+    case kIdInterval: case kIdSpeed: case kIdZoom: case kIdClipSeconds:
       if (code == EN_KILLFOCUS) ClampSpin(control);
       return 0;
     case kIdMotion:

@@ -68,7 +68,8 @@ class TDistributeConfigForm {
   HWND mouseMoveCheck_ = nullptr, mousePressCheck_ = nullptr, keyboardCheck_ = nullptr, showCursorCheck_ = nullptr,
        escKeyCheck_ = nullptr, memo_ = nullptr;
   HWND monitorCb_ = nullptr, rememberCb_ = nullptr, metadataCheck_ = nullptr, motionCheck_ = nullptr,
-       zoomLabel_ = nullptr, zoomEdit_ = nullptr, zoomSpin_ = nullptr, fillCheck_ = nullptr;
+       zoomLabel_ = nullptr, zoomEdit_ = nullptr, zoomSpin_ = nullptr, fillCheck_ = nullptr,
+       clipsInFoldersCheck_ = nullptr, clipSecondsEdit_ = nullptr, clipSecondsSpin_ = nullptr;
   HWND lookCb_ = nullptr, datesCb_ = nullptr, portraitCb_ = nullptr, partsCb_ = nullptr, photosOnlyCheck_ = nullptr,
        excludeEdit_ = nullptr, eachOnceCheck_ = nullptr;
   HFONT font_ = nullptr, titleFont_ = nullptr, linkFont_ = nullptr, vendorFont_ = nullptr;

@@ -129,9 +129,10 @@ void TDistributeConfigForm::CreateControls() {
         HWND arrows = make(UPDOWN_CLASSA, "", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, parent,
                            id + 1);
         SendMessageA(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(w), 0);
-        const SpinRange& range = c.Id == kIdInterval ? kIntervalRange : c.Id == kIdSpeed ? kSpeedRange : kMotionZoomRange;
+        const SpinRange& range = SpinRangeOf(c.Id);
         SendMessageA(arrows, UDM_SETRANGE32, range.Min, range.Max);
-        (c.Id == kIdInterval ? intervalSpin_ : c.Id == kIdSpeed ? speedSpin_ : zoomSpin_) = arrows;
+        (c.Id == kIdInterval ? intervalSpin_ : c.Id == kIdSpeed ? speedSpin_ : c.Id == kIdZoom ? zoomSpin_ : clipSecondsSpin_) =
+            arrows;
         break;
       }
       case FormKind::DropDown: {
@@ -208,6 +209,8 @@ void TDistributeConfigForm::CreateControls() {
   zoomEdit_ = window(kIdZoom);
   fillCheck_ = window(kIdFill);
   metadataCheck_ = window(kIdMetadata);
+  clipsInFoldersCheck_ = window(kIdClipsInFolders);
+  clipSecondsEdit_ = window(kIdClipSeconds);
   lookCb_ = window(kIdTextEffect);
   datesCb_ = window(kIdDateFormat);
   portraitCb_ = window(kIdPortraitMode);
@@ -272,7 +275,8 @@ void TDistributeConfigForm::ApplyLayout(const RECT* suggested) {
                                                                               : font_;
     SendMessageA(windows_[i], WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
   }
-  for (HWND arrows : {intervalSpin_, speedSpin_, zoomSpin_}) SendMessageA(arrows, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (HWND arrows : {intervalSpin_, speedSpin_, zoomSpin_, clipSecondsSpin_})
+    SendMessageA(arrows, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   SendMessageA(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   for (WPARAM part : {WPARAM(-1), WPARAM(0)}) SendMessageA(backcolorCb_, CB_SETITEMHEIGHT, part, S(16));
 
@@ -308,7 +312,7 @@ void TDistributeConfigForm::ApplyLayout(const RECT* suggested) {
   }
   // The arrows, as wide as the scale makes them, stand inside their field's right edge again.
   for (auto [edit, arrows] : {std::pair{intervalEdit_, intervalSpin_}, std::pair{speedEdit_, speedSpin_},
-                              std::pair{zoomEdit_, zoomSpin_}}) {
+                              std::pair{zoomEdit_, zoomSpin_}, std::pair{clipSecondsEdit_, clipSecondsSpin_}}) {
     SetWindowPos(arrows, nullptr, 0, 0, S(16), S(20), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageA(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
   }
