@@ -123,15 +123,12 @@ echo "ok: inspect lists the clips, and those that cannot be shown"
 printf '[Set]\r\nImageInterval=1\r\nEffectSpeed2=1\r\nRandomImage=0\r\n[Pictures]\r\n%s/good.jpg=1\r\n[Video]\r\n%s/clips/ramp.mp4=1\r\n' \
   "$PWD" "$PWD" >played.002
 rm -rf played && "$lumora" record played.002 --size 64x48 --seconds 5 played
-python3 - played <<'PY'
-import glob, struct, sys
-means = []
-for f in sorted(glob.glob(sys.argv[1] + "/frame-*.bmp")):
-    b = open(f, "rb").read()
-    start, = struct.unpack_from("<I", b, 10)
-    # The middle of the frame: the clip's place (64x48 on 64x48), rows bottom-up, 3 bytes each.
-    row = start + 24 * 192
-    means.append(sum(b[row + 90:row + 102]) / 12)
+python3 -B - played "$here" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from frames import middle_rows
+# The middle of the frame: the clip's place (64x48 on 64x48).
+means = [sum(row[90:102]) / 12 for row in middle_rows(sys.argv[1])]
 # The longest run of frames, each as bright as the one before or brighter, from dark to bright.
 best, run = 0, 1
 for a, b in zip(means, means[1:]):
@@ -147,13 +144,11 @@ echo "ok: a clip plays in its turn"
 # frames end, as a bad picture's turn does: the picture is back then, not 4 s after it came.
 sed 's#clips/ramp.mp4#clips/cut.mp4#' played.002 >damaged.002
 rm -rf damaged && "$lumora" record damaged.002 --size 64x48 --seconds 6 damaged
-python3 - damaged <<'PY'
-import glob, struct, sys
-rows = []
-for f in sorted(glob.glob(sys.argv[1] + "/frame-*.bmp")):
-    b = open(f, "rb").read()
-    start, = struct.unpack_from("<I", b, 10)
-    rows.append(b[start + 24 * 192:start + 25 * 192])
+python3 -B - damaged "$here" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from frames import middle_rows
+rows = middle_rows(sys.argv[1])
 def same(a, b):
     return sum(abs(x - y) for x, y in zip(a, b)) / len(a) < 4
 picture = rows[20]  # the first turn's, its transition done
@@ -180,13 +175,13 @@ assert [c["Path"].rsplit("/", 1)[1] for c in d["Clips"]] == (["ramp.mp4"] if on 
 assert d["Unshowable"] == [], d["Unshowable"]'
 done
 rm -rf mixed-frames && "$lumora" record mixed.002 --size 64x48 --seconds 4 mixed-frames
-python3 - mixed-frames <<'PY'
-import glob, struct, sys
+python3 -B - mixed-frames "$here" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from frames import middle_rows
 greys = set()
-for f in sorted(glob.glob(sys.argv[1] + "/frame-*.bmp")):
-    b = open(f, "rb").read()
-    start, = struct.unpack_from("<I", b, 10)
-    r, g, bl = (b[start + 24 * 192 + 96 + k] for k in (2, 1, 0))
+for row in middle_rows(sys.argv[1]):
+    bl, g, r = row[96:99]
     if abs(r - g) < 8 and abs(g - bl) < 8 and r > 20: greys.add(r // 16)
 assert len(greys) >= 5, greys  # the ramp's levels, one after another
 PY
