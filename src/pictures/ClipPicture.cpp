@@ -102,7 +102,8 @@ void ClipPicture::Draw(Bitmap& frame, double ms, FramingRenderer&) const {
     for (;;) {
       bool took = false;
       while (!ready_.empty() && ready_.front().Seconds * 1000 <= ms) {
-        if (spare_.size() < kAhead) spare_.push_back(std::move(shown_.Pixels));
+        // One is all the decoder takes at a time: the memory of those passed over goes.
+        if (spare_.empty()) spare_.push_back(std::move(shown_.Pixels));
         shown_ = std::move(ready_.front());
         ready_.pop_front();
         took = true;

@@ -58,7 +58,7 @@ class ClipPicture final : public MovingPicture {
   mutable std::condition_variable changed_;
   mutable std::deque<Frame> ready_;  // decoded, not shown yet, in order
   mutable Frame shown_;
-  mutable std::vector<Bitmap> spare_;  // the memory of frames shown, for the next ones
+  mutable std::vector<Bitmap> spare_;  // the memory of a frame shown, for the next one (at most one)
   bool ending_ = false, ended_ = false, failed_ = false, waitForFrames_ = false;
   std::thread decoder_;
 };
