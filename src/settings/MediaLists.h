@@ -32,6 +32,7 @@ struct PictureEntry {
   std::string Path;
   bool Folder = false;
   FolderSieve Sieve;  // a folder's: what its listing leaves out
+  bool Spread = false;  // a file's: in list order at a place of chance among those listed before it
 };
 
 // Where a file of this name comes in a folder's pictures: .jpg first, then .gif, .bmp, .jpeg,

@@ -166,7 +166,11 @@ std::optional<DeckMemory> ReadDeckMemory(FileSystem& files, const std::string& f
 struct PictureDeck::Lister {
   std::mutex m;
   std::condition_variable wake;
-  std::vector<std::pair<std::string, bool>> inbox;  // path, once in the list
+  struct Arrival {
+    std::string Path;
+    bool Once, Spread;  // once in the list; at a place of chance in it
+  };
+  std::vector<Arrival> inbox;
   bool firstDone = false, again = false;
   std::atomic<bool> stop{false};  // read between names without the lock
   std::thread thread;
@@ -174,9 +178,9 @@ struct PictureDeck::Lister {
   // Posts each picture as it is found; in the listings after the first, only the pictures
   // that the one before did not find.
   void Run(FileSystem& files, const std::vector<PictureEntry>& entries, bool ranked, std::chrono::milliseconds every) {
-    const auto post = [this](std::string path, bool once) {
+    const auto post = [this](std::string path, bool once, bool spread = false) {
       std::lock_guard<std::mutex> lock(m);
-      inbox.emplace_back(std::move(path), once);
+      inbox.push_back({std::move(path), once, spread});
       return !stop;
     };
     std::vector<uint64_t> known, seen;
@@ -184,7 +188,7 @@ struct PictureDeck::Lister {
       const auto began = std::chrono::steady_clock::now();
       for (const PictureEntry& e : entries) {
         if (!e.Folder) {
-          if (first && !post(e.Path, false)) return;
+          if (first && !post(e.Path, false, e.Spread)) return;
           continue;
         }
         ForEachFolderPicture(
@@ -235,11 +239,21 @@ std::shared_ptr<PictureDeck> PictureDeck::Shuffled(const std::vector<std::string
 }
 
 std::shared_ptr<PictureDeck> PictureDeck::ForShow(const SaverData& data, FileSystem& files) {
-  // The clips of the [Video] list are dealt as pictures, after them in list order.
+  // The clips of the [Video] list are dealt as pictures: in list order after them, or with
+  // VideoRandom at places of chance among them.
+  const bool spread = data.Settings.VideoRandom;
   std::vector<PictureEntry> entries = data.PicturesToList;
-  for (const std::string& clip : data.Settings.Video.Items()) entries.emplace_back(clip);
+  for (const std::string& clip : data.Settings.Video.Items()) {
+    entries.emplace_back(clip);
+    entries.back().Spread = spread;
+  }
   if (std::none_of(entries.begin(), entries.end(), [](const PictureEntry& e) { return e.Folder; })) {
     std::vector<std::string> all = data.Settings.Pictures.Items();
+    if (spread) {
+      auto deck = Shuffled(all);
+      for (const std::string& clip : data.Settings.Video.Items()) deck->Add(clip, false, true);
+      return deck;
+    }
     for (const std::string& clip : data.Settings.Video.Items()) all.push_back(clip);
     return Shuffled(all);
   }
@@ -280,14 +294,14 @@ void PictureDeck::ListAgain() {
 
 void PictureDeck::TakeArrivals() {
   if (!lister_) return;
-  std::vector<std::pair<std::string, bool>> batch;
+  std::vector<Lister::Arrival> batch;
   bool done;
   {
     std::lock_guard<std::mutex> lock(lister_->m);
     batch.swap(lister_->inbox);
     done = lister_->firstDone;
   }
-  for (const auto& [path, once] : batch) Add(path, once);
+  for (const Lister::Arrival& a : batch) Add(a.Path, a.Once, a.Spread);
   if (done && listing_) {
     // Every picture is listed: what the memory held of the others is of pictures gone.
     listing_ = false;
@@ -307,10 +321,14 @@ PictureDeck::Card* PictureDeck::Find(uint64_t hash) {
   return nullptr;
 }
 
-void PictureDeck::Add(std::string_view path, bool onceInList) {
+void PictureDeck::Add(std::string_view path, bool onceInList, bool spread) {
+  const auto place = [&](uint32_t index) {
+    const size_t at = spread ? static_cast<size_t>(random_(static_cast<int32_t>(order_.size() + 1))) : order_.size();
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), index);
+  };
   const uint64_t hash = PictureHash(path);
   if (const Card* c = Find(hash)) {
-    if (!onceInList) order_.push_back(static_cast<uint32_t>(c - cards_.data()));
+    if (!onceInList) place(static_cast<uint32_t>(c - cards_.data()));
     return;
   }
   if ((cards_.size() + 1) * 2 > slots_.size()) {
@@ -339,7 +357,7 @@ void PictureDeck::Add(std::string_view path, bool onceInList) {
   size_t i = hash & mask;
   while (slots_[i] != 0) i = (i + 1) & mask;
   slots_[i] = index + 1;
-  order_.push_back(index);
+  place(index);
   if (!shown) {
     // Into a place of the generator's among the cards still to come.
     toCome_.push_back(index);

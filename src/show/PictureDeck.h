@@ -142,9 +142,10 @@ class PictureDeck {
   struct Lister;
   std::string PathOf(const Card& c) const;
   Card* Find(uint64_t hash);
-  // Adds the path to the list; a picture new to the deck is still to come, in a place of
-  // the generator's among the rest (or shown, when the memory says so).
-  void Add(std::string_view path, bool onceInList);
+  // Adds the path to the list (spread: at a place of the generator's in it, else at its end);
+  // a picture new to the deck is still to come, in a place of the generator's among the rest
+  // (or shown, when the memory says so).
+  void Add(std::string_view path, bool onceInList, bool spread = false);
   void TakeArrivals();
   void NewDeck();
   // The cards still to come, in an order of the generator's.

@@ -408,6 +408,50 @@ TEST(PictureListing, AFoldersClipsComeAfterItsPicturesWithClipsInFolders) {
   }
 }
 
+// In list order the [Video] list's clips come after the pictures, or with VideoRandom at places
+// of chance among them; either way the pictures keep their order. Pictures listed one by one
+// and a folder's alike.
+TEST(PictureListing, VideoRandomSpreadsTheClipsAmongThePictures) {
+  test::MemoryFileSystem files;
+  std::string listed = "[Pictures]\r\n", folder = "[Pictures]\r\nC:\\lib\\=1\r\n", clips = "[Video]\r\n";
+  std::vector<std::string> pictures, videos;
+  for (int i = 0; i < 50; ++i) {
+    pictures.push_back("C:\\lib\\p" + std::to_string(100 + i) + ".jpg");
+    files.AddFile(pictures.back());
+    listed += pictures.back() + "=1\r\n";
+  }
+  for (int i = 0; i < 5; ++i) {
+    videos.push_back("C:\\clips\\c" + std::to_string(i) + ".mp4");
+    files.AddFile(videos.back());
+    clips += videos.back() + "=1\r\n";
+  }
+  MemoryRegistry registry;
+  for (const std::string* entries : {&listed, &folder})
+    for (bool spread : {false, true}) {
+      SCOPED_TRACE(std::string(entries == &listed ? "one by one" : "a folder") + (spread ? ", spread" : ""));
+      files.AddFile("C:\\Savers\\Show.002", *entries + clips + "[Set]\r\nRandomImage=0\r\nVideoRandom=" +
+                                                  (spread ? "1" : "0") + "\r\n");
+      SaverData data;
+      data.ListPictureFolders = false;
+      LoadSaverData(data, "C:\\Savers\\Show.scr", files, registry);
+      std::shared_ptr<PictureDeck> deck = PictureDeck::ForShow(data, files);
+      ASSERT_TRUE(test::Eventually([&] { return !deck->Listing(); }));
+      const std::vector<std::string> list = ListOf(*deck);
+      std::vector<std::string> seenPictures, seenClips;
+      for (const std::string& path : list) (IsClipName(path) ? seenClips : seenPictures).push_back(path);
+      EXPECT_EQ(seenPictures, pictures);
+      if (!spread) {
+        EXPECT_EQ(seenClips, videos);
+        EXPECT_EQ(std::vector<std::string>(list.end() - 5, list.end()), videos);
+      } else {
+        EXPECT_EQ(std::multiset<std::string>(seenClips.begin(), seenClips.end()),
+                  std::multiset<std::string>(videos.begin(), videos.end()));
+        // All five after the last picture: about 3 in 100 million.
+        EXPECT_LT(std::find(list.begin(), list.end(), seenClips.front()) - list.begin(), 50);
+      }
+    }
+}
+
 TEST(PictureListing, AFoldersSieveLeavesOutWhatItMatches) {
   test::MemoryFileSystem files;
   for (const char* name : {"a.jpg", "b.JPG", "IMG-20240101-WA0001.jpg", "Screenshot_20240714.png", "c.png"})
