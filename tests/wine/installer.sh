@@ -55,7 +55,7 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/installer-first-page.png"
 kill "$setup_pid"; wait "$setup_pid" 2>/dev/null || true
 setup_pid=""
-wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1 || true
+wine_env_end_server
 
 install_silently() {
   local rc=0

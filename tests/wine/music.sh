@@ -38,7 +38,7 @@ pulse_start() {
   pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-null-sink \
              --load=module-native-protocol-unix >/dev/null 2>&1
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1 || true  # Wine picks the sound server when it starts
+  wine_env_end_server  # Wine picks the sound server when it starts
 }
 show_start() {
   : >"$LUMORA_MUSIC_LOG"
@@ -98,7 +98,7 @@ echo "closing during a track stopped the music"
 # 3. No sound device at all: each track fails (the WAV track perhaps only once MCI tries to
 # play it) and is passed over, once; the show goes on.
 pulse_stop
-wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1 || true
+wine_env_end_server
 show_start
 await "failed .*tone-b.mp3" 30
 sleep 2

@@ -29,11 +29,27 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=C.UTF-8
 
-wine_env_xvfb_pid=""
-wine_env_cleanup() {
-  # Waited for: the next test's programs would otherwise meet a server on its way out.
+# Ends the Wine server and waits until it is gone, so that the next programs never meet it on
+# its way out; at most a minute, for a server that lingers (seen under emulation).
+wine_env_end_server() {
   wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
+  timeout 60 wineserver -w >/dev/null 2>&1 || true
+}
+
+# What Wine said to each program start_show started (its err messages), told when a test fails.
+wine_env_said=()
+wine_env_xvfb_pid=""
+wine_env_cleanup() {  # [the test's exit status, when not $?]
+  local rc=${1:-$?} said
+  if [ "$rc" -ne 0 ]; then
+    for said in "${wine_env_said[@]}"; do
+      [ -s "$said" ] || continue
+      echo "Wine said to a program the test started ($(basename "$said")):" >&2
+      tail -n 8 "$said" | sed 's/^/  /' >&2
+    done
+  fi
+  rm -f "${wine_env_said[@]}"
+  wine_env_end_server
   if [ -n "$wine_env_xvfb_pid" ]; then kill "$wine_env_xvfb_pid" 2>/dev/null || true; fi
 }
 trap wine_env_cleanup EXIT
@@ -114,11 +130,12 @@ wine_env_work() {
   trap wine_env_work_cleanup EXIT
 }
 wine_env_work_cleanup() {
+  local rc=$?
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   eval "$wine_env_work_extra" || true
   wine reg delete "HKCU\\Software\\Corvantis" /f >/dev/null 2>&1 || true
   rm -rf "$work"
-  wine_env_cleanup
+  wine_env_cleanup "$rc"
 }
 
 # A work folder ($1) holding the sample show ($2) and the saver ($3) as "Sample Show.scr", whose
@@ -160,23 +177,19 @@ wait_for_window() {
 start_show() {
   local name=$1 attempt said
   shift
-  said=$(mktemp "$LUMORA_WINE_STATE/said.XXXXXX")
   for attempt in 1 2; do
+    said=$(mktemp "$LUMORA_WINE_STATE/said.XXXXXX")
+    wine_env_said+=("$said")
     WINEDEBUG=-all,err+all wine "$@" >/dev/null 2>"$said" &
     pid=$!
-    if win=$(wait_for_window "$name" 60 "$pid"); then
-      rm -f "$said"
-      return 0
-    fi
+    win=$(wait_for_window "$name" 60 "$pid") && return 0
     echo "start attempt $attempt of $*: no window, the saver is ended; Wine said:" >&2
     tail -n 6 "$said" | sed 's/^/  /' >&2
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
+    wine_env_end_server
     eval "${on_retry:-:}"
   done
-  rm -f "$said"
   return 1
 }
 
