@@ -249,13 +249,11 @@ std::shared_ptr<PictureDeck> PictureDeck::ForShow(const SaverData& data, FileSys
   }
   if (std::none_of(entries.begin(), entries.end(), [](const PictureEntry& e) { return e.Folder; })) {
     std::vector<std::string> all = data.Settings.Pictures.Items();
-    if (spread) {
-      auto deck = Shuffled(all);
+    if (!spread) all.insert(all.end(), data.Settings.Video.Items().begin(), data.Settings.Video.Items().end());
+    auto deck = Shuffled(all);
+    if (spread)
       for (const std::string& clip : data.Settings.Video.Items()) deck->Add(clip, false, true);
-      return deck;
-    }
-    for (const std::string& clip : data.Settings.Video.Items()) all.push_back(clip);
-    return Shuffled(all);
+    return deck;
   }
   auto deck = Shuffled({});
   // A show in list order keeps each folder's order of kinds. The folders are listed again by
